@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "TSCommLog.h"
 #include "TSCommModuleCue.h"
 #include "TSCommModuleParamConfig.h"
 
@@ -44,9 +45,10 @@ void TSCommModuleConnectionWrapper::observeCommunicator()
         if (active)
             stopPortWatch();
     });
-    m_observations << connect(communicator.get(), &TSHardwareCommunicator::connectionLost, this, [this] {
+    m_observations << connect(communicator.get(), &TSHardwareCommunicator::connectionLost, this, [this](const QString& reason) {
         if (m_reconnect)
             startPortWatch();
+        emit lineLost(reason);
     });
 }
 
@@ -58,6 +60,12 @@ void TSCommModuleConnectionWrapper::setReconnect(bool reconnect)
 }
 
 bool TSCommModuleConnectionWrapper::isWaitingForPort() const { return m_portWatch && m_portWatch->isActive(); }
+
+bool TSCommModuleConnectionWrapper::isRetrying() const
+{
+    auto communicator = m_parser->hardwareCommunicator();
+    return communicator && !communicator->isActive() && (isWaitingForPort() || communicator->isConnecting());
+}
 
 void TSCommModuleConnectionWrapper::startPortWatch()
 {
@@ -89,6 +97,9 @@ void TSCommModuleConnectionWrapper::checkPort()
         stopPortWatch();
         return;
     }
+    // Not on settings half typed into the open sheet: tried again once saved.
+    if (m_edit)
+        return;
     // A port that is back is opened; one that is there but refuses (its
     // permissions may follow it, another program may hold it) is tried each
     // second a few times, then every few seconds for as long as it refuses.
@@ -254,15 +265,56 @@ QVariantMap TSCommModuleConnectionWrapper::updateValuesForDictionary(const QVari
     return updated;
 }
 
+void TSCommModuleConnectionWrapper::beginConfiguration()
+{
+    Edit edit;
+    edit.communicator = m_parser->hardwareCommunicator();
+    if (edit.communicator) {
+        edit.settings = edit.communicator->serializedConnectionProperties();
+        edit.wasOpen = edit.communicator->isActive() || edit.communicator->isConnecting() || isWaitingForPort();
+    }
+    edit.behavior = m_parser->behavior();
+    edit.reconnect = m_reconnect;
+    m_edit = std::move(edit);
+}
+
+void TSCommModuleConnectionWrapper::cancelConfiguration()
+{
+    if (!m_edit)
+        return;
+    const Edit edit = *std::exchange(m_edit, std::nullopt);
+    setReconnect(edit.reconnect);
+    m_parser->setBehavior(edit.behavior);
+    auto current = m_parser->hardwareCommunicator();
+    if (edit.communicator && !edit.communicator->restoreConnectionProperties(edit.settings))
+        qCWarning(lcCommManager, "%s cannot take back its settings", qPrintable(edit.communicator->className()));
+    if (current != edit.communicator) {
+        // Another kind was chosen: the one it replaced comes back.
+        if (current)
+            current->deactivate();
+        m_parser->setHardwareCommunicator(edit.communicator);
+        observeCommunicator();
+        if (edit.communicator && edit.wasOpen)
+            connectAction();
+    }
+    emit isConfiguredChanged();
+    emit isConnectedChanged();
+    emit deviceHardwareChanged();
+    emit connectButtonLabelChanged();
+}
+
 void TSCommModuleConnectionWrapper::saveAction()
 {
+    const bool wasOpen = m_edit && m_edit->wasOpen;
+    m_edit.reset();
     emit isConfiguredChanged();
     emit isConnectedChanged();
     if (auto communicator = m_parser->hardwareCommunicator())
         communicator->updateFromConfig();
     emit saveRequested(this);
-    // "Connect automatically" holds from the save on, not only at the next start.
-    if (m_reconnect && isConfigured() && !isConnected())
+    // "Connect automatically" holds from the save on, not only at the next
+    // start; a line that was open (replaced by another kind) opens again.
+    if ((m_reconnect || wasOpen) && isConfigured() && !isConnected())
         connectAction();
 }
 

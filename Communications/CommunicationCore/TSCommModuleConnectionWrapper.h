@@ -48,6 +48,8 @@ public:
     // refused: it is looked for every kPortWatchIntervalMs and the device
     // connected when it is back or takes the connection.
     bool isWaitingForPort() const;
+    // Waiting to try again, or a connection being made: Disconnect stops it.
+    bool isRetrying() const;
     static constexpr int kPortWatchIntervalMs = 1000;
     // A port that is there but refuses: tried at each of the first
     // kQuickAttempts looks, then at every kSlowRetryTicks-th.
@@ -71,7 +73,14 @@ public:
     void loadConfigViewForHardware(const TSHardwareCommunicatorClass& hardware, quint64 behavior);
     // Opens the configuration: applies the preselected choices.
     void configureAction();
-    // Takes over the edited settings and asks for the device list to be written.
+    // The configuration sheet opens: what it may change is kept, so that
+    // cancelConfiguration() can put it back.
+    void beginConfiguration();
+    // The sheet was cancelled: the communicator, its settings, the behaviour
+    // and "Connect automatically" are as before, the line open if it was.
+    void cancelConfiguration();
+    // Takes over the edited settings and asks for the device list to be
+    // written; a line that was open is opened on them.
     void saveAction();
 
     // A copy of a protocol command whose parameters hold the values the
@@ -106,6 +115,9 @@ signals:
     void connectButtonLabelChanged();
     void deviceHardwareChanged();
     void saveRequested(TSCommModuleConnectionWrapper* wrapper);
+    // The line went away or was refused (the communicator's connectionLost),
+    // after the wait for it began. Follows a replaced communicator.
+    void lineLost(const QString& reason);
 
 private:
     void observeCommunicator();
@@ -124,4 +136,12 @@ private:
     QPointer<TSCommModuleParamConfig> m_view;
     QPointer<QDialog> m_paramSessionWindow;
     std::weak_ptr<TSCommModuleCue> m_commCue;
+    struct Edit {
+        std::shared_ptr<TSHardwareCommunicator> communicator;
+        TSXMLElement settings;
+        quint64 behavior = 0;
+        bool reconnect = false;
+        bool wasOpen = false;
+    };
+    std::optional<Edit> m_edit; // while a configuration sheet is open
 };

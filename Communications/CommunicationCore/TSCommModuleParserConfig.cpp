@@ -18,6 +18,7 @@ TSCommModuleParserConfig::TSCommModuleParserConfig(std::shared_ptr<TSCommModuleC
     setWindowTitle(m_wrapper->deviceLabel());
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
+    m_wrapper->beginConfiguration();
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("<b>%1</b> %2").arg(m_wrapper->deviceProtocol().toHtmlEscaped(),
                                                               m_wrapper->deviceDescription().toHtmlEscaped()));
@@ -115,6 +116,12 @@ void TSCommModuleParserConfig::saveAction()
         focused->clearFocus();
     m_wrapper->saveAction();
     done(QDialog::Accepted);
+}
+
+void TSCommModuleParserConfig::reject()
+{
+    m_wrapper->cancelConfiguration();
+    QDialog::reject();
 }
 
 #include "moc_TSCommModuleParserConfig.cpp"

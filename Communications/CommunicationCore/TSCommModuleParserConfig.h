@@ -11,8 +11,8 @@ class QVBoxLayout;
 class TSCommModuleConnectionWrapper;
 
 // A device's configuration sheet: its hardware and behaviour pop-ups, the
-// chosen communicator's settings view and Save. The sheet closes only by
-// saving, which writes the device list.
+// chosen communicator's settings view and Save, which writes the device
+// list. Escape and the close box cancel: the device is left as it was.
 class TSCommModuleParserConfig : public QDialog {
     Q_OBJECT
 public:
@@ -27,7 +27,7 @@ public:
     void saveAction();
 
 protected:
-    void reject() override {} // no cancel path: only Save closes the sheet
+    void reject() override;
 
 private:
     void updateHardwareMenu();

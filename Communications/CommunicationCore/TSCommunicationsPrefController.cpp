@@ -163,7 +163,7 @@ TSCommunicationsPrefController::TSCommunicationsPrefController(std::shared_ptr<T
             [this](TSCommModuleConnectionWrapper* wrapper) {
                 for (const auto& w : m_manager->connectionWrappers())
                     if (w.get() == wrapper)
-                        openSheet(w);
+                        openSheet(w, true);
             });
     m_modulesToken = TSNotificationCenter::defaultCenter().addObserverForName(
         TSModulesDidUpdate, nullptr, [this](const TSNotification&) { reloadLoadedModules(); });
@@ -206,9 +206,15 @@ void TSCommunicationsPrefController::reloadDeviceList()
     for (const auto& wrapper : m_manager->connectionWrappers()) {
         auto* item = new QTreeWidgetItem(m_deviceList);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
-        auto refresh = [item, w = std::weak_ptr<TSCommModuleConnectionWrapper>(wrapper), this] {
+        // Looked up at each call: a refresh queued before the list was
+        // rebuilt finds its row again, or none.
+        auto refresh = [w = std::weak_ptr<TSCommModuleConnectionWrapper>(wrapper), this] {
             auto wrapper = w.lock();
             if (!wrapper)
+                return;
+            const int row = int(m_manager->connectionWrappers().indexOf(wrapper));
+            QTreeWidgetItem* item = row >= 0 ? m_deviceList->topLevelItem(row) : nullptr;
+            if (!item)
                 return;
             const QSignalBlocker blocker(m_deviceList);
             item->setText(0, wrapper->deviceLabel());
@@ -310,14 +316,24 @@ void TSCommunicationsPrefController::updateButtons()
     m_configureButton->setEnabled(bool(wrapper));
     m_removeButton->setEnabled(bool(wrapper));
     m_connectButton->setEnabled(wrapper && wrapper->isConfigured());
-    m_connectButton->setText(wrapper && wrapper->isConnected() ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    // A line that is being tried again is stopped with Disconnect.
+    const bool open = wrapper && (wrapper->isConnected() || wrapper->isRetrying());
+    m_connectButton->setText(open ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
 }
 
-void TSCommunicationsPrefController::openSheet(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper)
+void TSCommunicationsPrefController::openSheet(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper,
+                                               bool added)
 {
     if (m_sheet)
         return;
     m_sheet = new TSCommModuleParserConfig(wrapper, m_prefsView->window());
+    if (added)
+        connect(m_sheet.data(), &QDialog::rejected, this, [this, weak = std::weak_ptr(wrapper)] {
+            if (auto w = weak.lock()) {
+                w->disconnectAction();
+                m_manager->removeDevice(w);
+            }
+        });
     m_sheet->open();
 }
 
@@ -332,7 +348,7 @@ void TSCommunicationsPrefController::toggleConnectSelected()
     auto wrapper = selectedWrapper();
     if (!wrapper)
         return;
-    if (wrapper->isConnected())
+    if (wrapper->isConnected() || wrapper->isRetrying())
         wrapper->disconnectAction();
     else
         wrapper->connectAction();

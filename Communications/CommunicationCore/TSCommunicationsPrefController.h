@@ -62,7 +62,8 @@ private:
     static std::function<QWidget*()>& midiPrefViewFactory();
     void reloadDeviceList();
     void updateButtons();
-    void openSheet(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper);
+    // A device just added and cancelled is removed again.
+    void openSheet(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper, bool added = false);
     std::shared_ptr<TSCommModuleConnectionWrapper> selectedWrapper() const;
 
     std::shared_ptr<TSCommModuleConnectionManager> m_manager;

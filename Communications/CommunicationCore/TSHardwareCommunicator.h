@@ -54,11 +54,17 @@ public:
     virtual QString hardwareTypeName() const { return QStringLiteral("Other"); }
 
     bool isActive() const { return m_active.load(); }
+    // A connection is being made (a client line waiting for its peer); it
+    // counts as open for Disconnect.
+    virtual bool isConnecting() const { return false; }
     virtual QString activeStateLabel() const;
 
     virtual void activate();
     virtual void deactivate();
     virtual void updateFromConfig() {}
+    // Takes back the settings of a stored element (a sheet cancelled); false
+    // where the communicator cannot, and is then made anew from it.
+    virtual bool restoreConnectionProperties(const TSXMLElement& /*element*/) { return false; }
     // The settings view of a communicator that draws its own; none here
     // (serial and network views come from TSCommSetupViews).
     virtual QWidget* setupView(QWidget* /*parent*/) { return nullptr; }

@@ -1,6 +1,7 @@
 #include "TSNetworkHardwareCommunicator.h"
 
 #include "TSApplicationCommands.h"
+#include "TSCommLog.h"
 #include "TSCommXML.h"
 
 #include <QNetworkInterface>
@@ -103,6 +104,47 @@ void TSNetworkHardwareCommunicator::setInterfaceString(const QString& name)
 {
     std::lock_guard lock(m_settingsLock);
     m_interfaceString = name;
+}
+
+void TSNetworkHardwareCommunicator::noteOpenedSettings()
+{
+    const QString settings = serializedConnectionProperties().xmlString();
+    std::lock_guard lock(m_settingsLock);
+    m_openedSettings = settings;
+}
+
+void TSNetworkHardwareCommunicator::updateFromConfig()
+{
+    updateDisplayName();
+    const QString settings = serializedConnectionProperties().xmlString();
+    {
+        std::lock_guard lock(m_settingsLock);
+        if (settings == m_openedSettings)
+            return;
+    }
+    if (!isActive() && !isConnecting()) {
+        // A reason about other settings would mislead.
+        setLastError(QString());
+        return;
+    }
+    // Still open on the old settings: opened again on the new ones, or its failure shown.
+    qCInfo(lcCommNetwork, "network settings changed: reopening %s", qPrintable(displayName()));
+    deactivate();
+    activate();
+}
+
+bool TSNetworkHardwareCommunicator::restoreConnectionProperties(const TSXMLElement& element)
+{
+    {
+        std::lock_guard lock(m_settingsLock);
+        m_hostname.clear();
+        m_interfaceString.clear();
+        m_portNum = 0;
+    }
+    readXML(element);
+    readModeXML(element);
+    updateDisplayName();
+    return true;
 }
 
 void TSNetworkHardwareCommunicator::updateDisplayName()

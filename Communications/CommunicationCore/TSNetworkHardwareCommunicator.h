@@ -35,9 +35,16 @@ public:
     TSXMLElement serializedConnectionProperties() const override;
 
     void updateDisplayName();
-    void updateFromConfig() override { updateDisplayName(); }
+    // Refreshes the name; a line open on other settings (address, port,
+    // interface, mode) is closed and opened again on these.
+    void updateFromConfig() override;
+    bool restoreConnectionProperties(const TSXMLElement& element) override;
 
 protected:
+    // Kept by activate(): the settings the line is opened with.
+    void noteOpenedSettings();
+    // The subclass's own stored values (the mode), read back on restore.
+    virtual void readModeXML(const TSXMLElement& /*element*/) {}
     // The serial delegate queue on which socket callbacks run.
     QThread* delegateQueue() const { return m_delegateQueue; }
     void startDelegateQueue(const QString& label);
@@ -52,6 +59,7 @@ private:
     QString m_hostname;
     quint64 m_portNum = 0;
     QString m_interfaceString;
+    QString m_openedSettings; // under m_settingsLock
     QThread* m_delegateQueue = nullptr;
     QObject* m_queueContext = nullptr;
 };

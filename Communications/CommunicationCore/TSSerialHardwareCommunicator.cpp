@@ -130,11 +130,17 @@ QList<TSHardwareInterfaceDescription> TSSerialHardwareCommunicator::availableInt
 std::shared_ptr<TSSerialHardwareCommunicator> TSSerialHardwareCommunicator::initWithXML(const TSXMLElement& element)
 {
     auto serial = std::make_shared<TSSerialHardwareCommunicator>();
-    if (element.name() == serial->className()) {
-        serial->m_devicePath = TSCommXML::attribute(element, QStringLiteral("interface"));
+    serial->restoreConnectionProperties(element);
+    return serial;
+}
+
+bool TSSerialHardwareCommunicator::restoreConnectionProperties(const TSXMLElement& element)
+{
+    if (element.name() == className()) {
+        m_devicePath = TSCommXML::attribute(element, QStringLiteral("interface"));
         const std::pair<const char*, qint32*> settings[] = {
-            {"speed", &serial->m_speed},       {"dataBits", &serial->m_dataBits}, {"parity", &serial->m_parity},
-            {"stopBits", &serial->m_stopBits}, {"hfcInput", &serial->m_hfci},     {"hfcOutput", &serial->m_hfco},
+            {"speed", &m_speed},       {"dataBits", &m_dataBits}, {"parity", &m_parity},
+            {"stopBits", &m_stopBits}, {"hfcInput", &m_hfci},     {"hfcOutput", &m_hfco},
         };
         for (const auto& [name, setting] : settings) {
             const QString value = TSCommXML::attribute(element, QString::fromLatin1(name));
@@ -142,8 +148,8 @@ std::shared_ptr<TSSerialHardwareCommunicator> TSSerialHardwareCommunicator::init
                 *setting = qint32(TSCommXML::integerValue(value));
         }
     }
-    serial->updateDisplayName();
-    return serial;
+    updateDisplayName();
+    return true;
 }
 
 TSXMLElement TSSerialHardwareCommunicator::serializedConnectionProperties() const

@@ -35,6 +35,7 @@ public:
     // A communicator with the settings of its stored element; an element
     // named otherwise leaves every setting unset.
     static std::shared_ptr<TSSerialHardwareCommunicator> initWithXML(const TSXMLElement& element);
+    bool restoreConnectionProperties(const TSXMLElement& element) override;
     TSXMLElement serializedConnectionProperties() const override;
 
     void activate() override;

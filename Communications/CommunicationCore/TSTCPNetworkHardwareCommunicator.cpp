@@ -41,11 +41,16 @@ std::shared_ptr<TSTCPNetworkHardwareCommunicator> TSTCPNetworkHardwareCommunicat
 {
     auto tcp = std::make_shared<TSTCPNetworkHardwareCommunicator>();
     tcp->readXML(element);
-    const QString mode = TSCommXML::attribute(element, QStringLiteral("mode"));
-    if (!mode.isNull())
-        tcp->setSocketMode(TSCommXML::integerValue(mode));
+    tcp->readModeXML(element);
     tcp->updateDisplayName();
     return tcp;
+}
+
+void TSTCPNetworkHardwareCommunicator::readModeXML(const TSXMLElement& element)
+{
+    const QString mode = TSCommXML::attribute(element, QStringLiteral("mode"));
+    if (!mode.isNull())
+        setSocketMode(TSCommXML::integerValue(mode));
 }
 
 TSXMLElement TSTCPNetworkHardwareCommunicator::serializedConnectionProperties() const
@@ -64,6 +69,7 @@ void TSTCPNetworkHardwareCommunicator::activate()
 {
     if (isActive() || m_connecting.load())
         return;
+    noteOpenedSettings();
     bool started = false;
     switch (socketMode()) {
     case 1:

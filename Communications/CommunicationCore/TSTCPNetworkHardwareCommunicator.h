@@ -28,6 +28,7 @@ public:
 
     qint64 socketMode() const { return m_socketMode.load(); }
     void setSocketMode(qint64 mode) { m_socketMode.store(mode); }
+    bool isConnecting() const override { return m_connecting.load(); }
 
     void activate() override;
     void deactivate() override;
@@ -54,6 +55,9 @@ public:
 
     TSTCPNetworkProtocolParser* tcpParser() const;
     quint16 listeningPort() const { return m_socket ? m_socket->localPort() : 0; }
+
+protected:
+    void readModeXML(const TSXMLElement& element) override;
 
 private:
     void socketDidAcceptNewSocket(TSAsyncSocket* socket, TSAsyncSocket* newSocket) override;

@@ -58,12 +58,17 @@ std::shared_ptr<TSUDPNetworkHardwareCommunicator> TSUDPNetworkHardwareCommunicat
     auto udp = std::make_shared<TSUDPNetworkHardwareCommunicator>();
     udp->readXML(element);
     if (element.name() == udp->className()) {
-        const QString mode = TSCommXML::attribute(element, QStringLiteral("mode"));
-        if (!mode.isNull())
-            udp->setSocketMode(TSCommXML::integerValue(mode));
+        udp->readModeXML(element);
         udp->updateDisplayName();
     }
     return udp;
+}
+
+void TSUDPNetworkHardwareCommunicator::readModeXML(const TSXMLElement& element)
+{
+    const QString mode = TSCommXML::attribute(element, QStringLiteral("mode"));
+    if (!mode.isNull())
+        setSocketMode(TSCommXML::integerValue(mode));
 }
 
 TSXMLElement TSUDPNetworkHardwareCommunicator::serializedConnectionProperties() const
@@ -117,6 +122,7 @@ void TSUDPNetworkHardwareCommunicator::activate()
         qCInfo(lcCommNetwork, "activating socketMode:%lld host:%s port:%lld interface:%s",
                static_cast<long long>(socketMode()), qPrintable(hostname()), static_cast<long long>(portNum()),
                qPrintable(interfaceString()));
+    noteOpenedSettings();
     switch (socketMode()) {
     case 1:
         setActive(true);
@@ -167,7 +173,10 @@ bool TSUDPNetworkHardwareCommunicator::connectToHostAndPort()
     return ok;
 }
 
-bool TSUDPNetworkHardwareCommunicator::bindSocket(QString* error)
+// A port of our own is not shared: a second program listening there is
+// refused instead of silently taking the datagrams. Only a multicast group's
+// members share theirs.
+bool TSUDPNetworkHardwareCommunicator::bindSocket(bool shared, QString* error)
 {
     ensureSocket();
     QHostAddress address = QHostAddress::AnyIPv4;
@@ -179,7 +188,9 @@ bool TSUDPNetworkHardwareCommunicator::bindSocket(QString* error)
             return false;
         }
     }
-    if (!m_socket->bind(address, quint16(portNum() & 0xFFFF), QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+    const QAbstractSocket::BindMode mode = shared ? QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint
+                                                  : QUdpSocket::DontShareAddress;
+    if (!m_socket->bind(address, quint16(portNum() & 0xFFFF), mode)) {
         *error = m_socket->errorString();
         return false;
     }
@@ -191,7 +202,7 @@ bool TSUDPNetworkHardwareCommunicator::listenOnInterfaceAndPort()
     bool ok = false;
     QString error;
     syncOnDelegateQueue([&] {
-        if (!bindSocket(&error)) {
+        if (!bindSocket(false, &error)) {
             qCWarning(lcCommNetwork, "socket failed to bind on interface %s to port %llu\nerror:%s",
                       qPrintable(interfaceString()), static_cast<unsigned long long>(portNum()), qPrintable(error));
             return;
@@ -210,7 +221,7 @@ bool TSUDPNetworkHardwareCommunicator::joinMulticastGroup()
     bool ok = false;
     QString error;
     syncOnDelegateQueue([&] {
-        if (!bindSocket(&error)) {
+        if (!bindSocket(true, &error)) {
             qCWarning(lcCommNetwork, "socket failed to bind on interface %s to port %llu\nerror:%s",
                       qPrintable(interfaceString()), static_cast<unsigned long long>(portNum()), qPrintable(error));
             error = tr("Port %1 could not be opened: %2.").arg(portNum()).arg(error);

@@ -56,8 +56,11 @@ public:
     TSUDPNetworkProtocolParser* udpParser() const;
     quint16 localPort() const;
 
+protected:
+    void readModeXML(const TSXMLElement& element) override;
+
 private:
-    bool bindSocket(QString* error);
+    bool bindSocket(bool shared, QString* error);
     void ensureSocket();
     void readPending();
 

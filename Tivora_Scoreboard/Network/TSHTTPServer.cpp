@@ -722,11 +722,13 @@ bool TSHTTPServer::Worker::listen(const QHostAddress& address, quint16 port, QSt
     if (m_listener && m_listener->isListening())
         return true;
     auto* listener = new Listener(this);
-    const int maxConnections = m_server->config()->limits.maxConnections;
-    listener->setMaxPendingConnections(maxConnections);
+    const Limits limits = m_server->config()->limits;
+    listener->setMaxPendingConnections(limits.maxConnections);
     // A burst of new connections waits in the kernel for its turn rather
-    // than being left half-open.
-    listener->setListenBacklogSize(maxConnections);
+    // than being dropped to its client's retry a second later: room for a
+    // crowd served and held reconnecting at once, and beside it for the
+    // places kept for clients that logged in.
+    listener->setListenBacklogSize(limits.descriptors() + limits.placesKeptForLoggedInClients);
     if (!listener->listen(address, port)) {
         if (errorText)
             *errorText = listener->errorString();

@@ -2188,11 +2188,13 @@ void SportViewController::setControlledByDevice(bool controlled)
     });
 }
 
-void SportViewController::showLineDown(const QString& label, const QString& reason)
+void SportViewController::showLineDown(const QString& label, const QString& reason, bool waiting)
 {
-    // The line's loss, with what to do, stays until the device is back.
-    if (m_lineLostShown || m_isControlledByDevice)
+    // The line's loss, with what to do, stays while the device waits for it,
+    // and until something else is to be said.
+    if (m_isControlledByDevice || (m_lineLostShown && (waiting || reason == m_lineLostReason)))
         return;
+    m_lineLostShown = false;
     DeviceControlledNotifierView* notice = deviceControlledNotifierView();
     const QString text = tr("%1 is not connected: the score is not updated.").arg(label);
     notice->setLineLostText(reason.isEmpty() ? text : text + QLatin1Char(' ') + reason);
@@ -2282,33 +2284,27 @@ void SportViewController::takeDrivingDevice(const QPointer<QObject>& parser)
     disconnect(m_drivingActivity);
     disconnect(m_drivingLineLost);
     disconnect(m_drivingLineState);
-    const std::shared_ptr<TSHardwareCommunicator> communicator =
-        driving && driving->parser() ? driving->parser()->hardwareCommunicator() : nullptr;
-    if (communicator) {
-        const QString label = deviceName(driving, manager->connectionWrappers());
-        std::weak_ptr<TSHardwareCommunicator> line = communicator;
+    if (driving) {
+        // The device, not its communicator: Configure… may give it another.
         // A line closed (Disconnect, Configure… to another port) or refused
         // is said as it is, with the reason the device list gives.
-        auto showState = [this, label, line] {
-            if (const auto c = line.lock(); c && !c->isActive())
-                showLineDown(label, c->lastError());
-        };
-        m_drivingActivity = connect(
-            communicator.get(), &TSHardwareCommunicator::isActiveChanged, this,
-            [this, showState](bool active) {
-                setControlledByDevice(active);
-                if (!active)
-                    onMain(showState);
-            },
-            Qt::DirectConnection);
-        m_drivingLineState = connect(communicator.get(), &TSHardwareCommunicator::activeStateLabelChanged, this, showState);
-        // A line that goes away is said plainly, with what to do.
         std::weak_ptr<TSCommModuleConnectionWrapper> device = driving;
-        const bool networkLine = communicator->communicatorType() != 1;
-        m_drivingLineLost = connect(communicator.get(), &TSHardwareCommunicator::connectionLost, this,
-                                    [this, label, device, networkLine](const QString& reason) {
+        auto follow = [this, device] { followDrivingLine(device.lock()); };
+        m_drivingActivity = connect(driving.get(), &TSCommModuleConnectionWrapper::isConnectedChanged, this, follow);
+        m_drivingLineState = connect(driving.get(), &TSCommModuleConnectionWrapper::connectButtonLabelChanged, this, follow);
+        // A line that goes away is said plainly, with what to do.
+        m_drivingLineLost = connect(driving.get(), &TSCommModuleConnectionWrapper::lineLost, this,
+                                    [this, device](const QString& reason) {
                                         const auto w = device.lock();
-                                        showLineLost(label, w && w->reconnect(), networkLine, reason);
+                                        const auto c = w && w->parser() ? w->parser()->hardwareCommunicator() : nullptr;
+                                        if (!w || !c || c->isActive())
+                                            return;
+                                        const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+                                        if (m_isControlledByDevice)
+                                            setControlledByDevice(false);
+                                        showLineLost(deviceName(w, manager->connectionWrappers()), w->reconnect(),
+                                                     c->communicatorType() != 1, reason);
+                                        m_lineLostReason = c->lastError();
                                     });
     }
     // Its frame has just come: the line is up. The label once the notice's
@@ -2316,6 +2312,24 @@ void SportViewController::takeDrivingDevice(const QPointer<QObject>& parser)
     setControlledByDevice(true);
     deviceControlledNotifierView()->setDeviceLabel(driving ? deviceName(driving, manager->connectionWrappers())
                                                            : QStringLiteral("a Serial Device"));
+}
+
+void SportViewController::followDrivingLine(const std::shared_ptr<TSCommModuleConnectionWrapper>& device)
+{
+    if (!device || !device->parser() || m_exited)
+        return;
+    const auto communicator = device->parser()->hardwareCommunicator();
+    const bool open = communicator && communicator->isActive();
+    const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    // A frame may have set the flag already; the notice is what says it.
+    if (open != m_isControlledByDevice.load() || open != deviceControlledNotifierView()->isControlledByDevice())
+        setControlledByDevice(open);
+    if (open) {
+        deviceControlledNotifierView()->setDeviceLabel(deviceName(device, manager->connectionWrappers()));
+        return;
+    }
+    showLineDown(deviceName(device, manager->connectionWrappers()), communicator ? communicator->lastError() : QString(),
+                 device->isWaitingForPort());
 }
 
 void SportViewController::waitForGlobalCacheConnection(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper)

@@ -330,8 +330,12 @@ public:
     // A network line names its reason (a serial line's is in the advice).
     void showLineLost(const QString& label, bool reconnects, bool networkLine = false, const QString& reason = QString());
     // The notice says the controller's line is closed or refused, and why,
-    // unless its loss is being told.
-    void showLineDown(const QString& label, const QString& reason);
+    // unless its loss is being told (it waits for the line, or the reason is
+    // the loss's own).
+    void showLineDown(const QString& label, const QString& reason, bool waiting = false);
+    // The header as the driving device's line is now: controlled while it is
+    // open, else closed with its reason. Follows a replaced communicator.
+    void followDrivingLine(const std::shared_ptr<TSCommModuleConnectionWrapper>& device);
     void waitForGlobalCacheConnection(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper);
     // Names the device of that parser in the header and follows its line;
     // main thread.
@@ -678,6 +682,7 @@ private:
     QMetaObject::Connection m_drivingLineLost; // main thread
     QMetaObject::Connection m_drivingLineState; // main thread
     bool m_lineLostShown = false; // main thread
+    QString m_lineLostReason; // main thread: the line's reason when its loss was told
     std::atomic<int> m_globalCacheChecks{0};
     double m_globalCacheRecheckInterval = 0.5;
     std::mutex m_decoderMutex;

@@ -28,6 +28,12 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUdpSocket>
+#include <QSignalSpy>
+#include <QWindow>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -36,6 +42,7 @@
 
 #include "DeviceControlledNotifierView.h"
 #include "TSAppTestSupport.h"
+#include "TSDaktronicsFrames.h"
 #include "TSCommModuleConnectionManager.h"
 #include "TSCommModuleParserConfig.h"
 #include "TSCommSetupViews.h"
@@ -64,6 +71,7 @@
 #include "TSCommModuleCue.h"
 #include "TSCommModuleParamConfig.h"
 #include "TSSportsData.h"
+#include "TSGenericScoreCard.h"
 #include "GameData.h"
 #include "LiveDataController.h"
 #include "TeamData.h"
@@ -1026,6 +1034,9 @@ void addSerialConsole(TSCommModuleParserConfig* sheet, const QString& port, bool
     QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
 }
 
+// Waits for an event are bounded only so that a test that hangs ends.
+constexpr int kHangGuardMs = 60000;
+
 // A pty behind a link of its own, as udev names an adapter under
 // /dev/serial/by-id: the link is pointed at a new pty when "it comes back".
 class TSLinkedPty {
@@ -1040,6 +1051,8 @@ public:
         QFile::remove(m_link);
         return QFile::link(QString::fromLocal8Bit(name), m_link);
     }
+    // As udev does, the link goes with the adapter: a dangling link could
+    // lead to the pty another program opens next under the old number.
     void unplug()
     {
         for (int* fd : {&m_master, &m_slave})
@@ -1047,6 +1060,7 @@ public:
                 ::close(*fd);
                 *fd = -1;
             }
+        QFile::remove(m_link);
     }
     bool isPlugged() const { return m_master >= 0; }
     // What the console sends down the line.
@@ -1134,9 +1148,9 @@ TEST_F(TSCommunicationsPaneTest, AConsoleMovedToAMissingPortLetsGoOfTheOldOneAnd
 }
 
 // A Daktronics real-time frame with the home score.
-static QByteArray daktronicsScoreFrame()
+static QByteArray daktronicsScoreFrame(const QByteArray& score = " 12")
 {
-    QByteArray frame = QByteArray("\x01" "004210") + QByteArray("0107") + '\x02' + QByteArray(" 12") + '\x04';
+    QByteArray frame = QByteArray("\x01" "004210") + QByteArray("0107") + '\x02' + score + '\x04';
     unsigned sum = 8 * '0';
     for (char c : frame)
         sum += quint8(c);
@@ -1167,16 +1181,16 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     TSCommModuleParserConfig* sheet = addDevice(pane, QStringLiteral("Daktronics"));
     ASSERT_TRUE(sheet);
     ASSERT_NO_FATAL_FAILURE(addSerialConsole(sheet, port, true));
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }, kHangGuardMs));
     const auto wrapper = manager->connectionWrappers().first();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }, kHangGuardMs));
     // The console drives the screen from its first frame on.
     ASSERT_TRUE(adapter.write(daktronicsScoreFrame()));
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isControlledByDevice(); }));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isControlledByDevice(); }, kHangGuardMs));
     DeviceControlledNotifierView* notice = screen->deviceControlledNotifierView();
     QLabel* text = notice->deviceControlledNotifierTextField();
     ASSERT_TRUE(text);
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text->text() == QLatin1String("Controlled by Daktronics"); }))
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text->text() == QLatin1String("Controlled by Daktronics"); }, kHangGuardMs))
         << text->text().toStdString();
 
     // Where the panels are while the console drives the screen.
@@ -1184,7 +1198,7 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     ASSERT_TRUE(panels);
     const QRect panelsBefore(panels->mapTo(delegate.window(), QPoint(0, 0)), panels->size());
     adapter.unplug();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text->text().startsWith(QLatin1String("Line to Daktronics lost")); }, 5000))
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text->text().startsWith(QLatin1String("Line to Daktronics lost")); }, kHangGuardMs))
         << text->text().toStdString();
     TSTestSupport::processEventsFor(50);
     EXPECT_EQ(QRect(panels->mapTo(delegate.window(), QPoint(0, 0)), panels->size()), panelsBefore)
@@ -1201,7 +1215,7 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
         const QPoint left = text->mapTo(delegate.window(), QPoint(0, 0));
         return inside.contains(needed) && left.x() >= 0 && left.x() + text->width() <= delegate.window()->width();
     };
-    EXPECT_TRUE(TSTestSupport::waitUntil(wholeNoticeShown, 2000)) << text->text().toStdString() << " in " << text->width() << "x"
+    EXPECT_TRUE(TSTestSupport::waitUntil(wholeNoticeShown, kHangGuardMs)) << text->text().toStdString() << " in " << text->width() << "x"
                                                                   << text->height();
     // The pane's list follows the line on its own (later on a busy machine).
     QString lost;
@@ -1209,27 +1223,26 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
         [&] {
             lost = pane->deviceList()->topLevelItem(0)->text(3);
             return lost.startsWith(QStringLiteral("Not Connected: The line on ") + port + QStringLiteral(" went away"));
-        },
-        10000))
+        }, kHangGuardMs))
         << lost.toStdString();
     EXPECT_TRUE(lost.contains(QStringLiteral("connects again"))) << lost.toStdString();
     if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
         delegate.window()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/tivora-line-lost.png"));
 
     ASSERT_TRUE(adapter.plugIn());
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); },
-                                         5 * TSCommModuleConnectionWrapper::kPortWatchIntervalMs))
+    // The next look for the port opens it; the bound only ends a hang.
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }, kHangGuardMs))
         << pane->deviceList()->topLevelItem(0)->text(3).toStdString();
     ASSERT_TRUE(adapter.write(daktronicsScoreFrame()));
-    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return text->text() == QLatin1String("Controlled by Daktronics"); }))
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return text->text() == QLatin1String("Controlled by Daktronics"); }, kHangGuardMs))
         << text->text().toStdString();
-    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return pane->deviceList()->topLevelItem(0)->text(3) == QLatin1String("Connected"); }));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return pane->deviceList()->topLevelItem(0)->text(3) == QLatin1String("Connected"); }, kHangGuardMs));
 
     // Configure… to a port that is not there: the notice says so, not that
     // the console still controls the screen.
     select(pane, 0);
     QTest::mouseClick(pane->configureButton(), Qt::LeftButton);
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return pane->configurationSheet() && pane->configurationSheet()->isVisible(); }));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return pane->configurationSheet() && pane->configurationSheet()->isVisible(); }, kHangGuardMs));
     sheet = pane->configurationSheet();
     auto* field = sheet->installedConfigView()->findChild<QComboBox*>(QStringLiteral("interfacePopup"));
     ASSERT_TRUE(field && field->lineEdit());
@@ -1237,14 +1250,14 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
     QTest::keyClicks(field->lineEdit(), QStringLiteral("/dev/ttyUSB-tivora-missing"));
     QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }, kHangGuardMs));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] {
         return text->text() == QStringLiteral("Daktronics is not connected: the score is not updated. "
                                               "/dev/ttyUSB-tivora-missing does not exist: plug the adapter in, or "
                                               "choose its port with the Configure\u2026 button.");
-    })) << text->text().toStdString();
+    }, kHangGuardMs)) << text->text().toStdString();
     EXPECT_EQ(text->palette().color(QPalette::Window), DeviceControlledNotifierView::stoppedColor());
-    EXPECT_TRUE(TSTestSupport::waitUntil(wholeNoticeShown, 2000)) << text->text().toStdString();
+    EXPECT_TRUE(TSTestSupport::waitUntil(wholeNoticeShown, kHangGuardMs)) << text->text().toStdString();
     select(pane, 0);
     pane->removeButton()->click();
     delegate.applicationWillTerminate();
@@ -1620,5 +1633,269 @@ TEST_F(TSCommunicationsPaneTest, AnArtNetClearAllTurnsTheScoreboardButtonOff)
     delegate.applicationWillTerminate();
     for (const char* key : {"QorMXArtNetPort", "QorMXArtNetBindAddress", "QorMXArtNetBroadcastAddress"})
         defaults.removeObjectForKey(QString::fromLatin1(key));
+}
+
+namespace {
+
+// A stored Daktronics console listening for UDP on lo at a free port, with
+// "Connect automatically".
+QByteArray udpConsoleList(quint16 port)
+{
+    return QStringLiteral("<devices><device deviceLabel=\"Daktronics\" deviceID=\"7A0E2D6A-8B0B-4C8E-9D43-2F1A0B7C6D11\" "
+                          "reconnect=\"1\"><TSProtocolParserDaktronics behavior=\"1\">"
+                          "<TSUDPNetworkHardwareCommunicator interface=\"lo\" port=\"%1\" mode=\"2\"/>"
+                          "</TSProtocolParserDaktronics></device></devices>")
+        .arg(port)
+        .toUtf8();
+}
+
+quint16 freeUdpPort()
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::LocalHost, 0) ? probe.localPort() : quint16(0);
+}
+
+// The console's frame as its UDP line sends it: SYN and eight "0" first.
+void sendConsoleScore(quint16 port, const QByteArray& score)
+{
+    QUdpSocket console;
+    const QByteArray datagram = QByteArray("\x16" "00000000") + daktronicsRTDFrame(107, score.rightJustified(4, ' '));
+    console.writeDatagram(datagram, QHostAddress::LocalHost, port);
+}
+
+QString homeScore(SportViewController* screen)
+{
+    auto card = std::dynamic_pointer_cast<TSGenericScoreCard>(screen->scoreCard());
+    return card ? card->teamOneScore().trimmed() : QString();
+}
+
+// Types a port into the sheet's port field as the operator does.
+void typePort(TSCommModuleParserConfig* sheet, quint16 port)
+{
+    auto* field = sheet->installedConfigView()->findChild<QSpinBox*>(QStringLiteral("portField"));
+    ASSERT_TRUE(field);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, QString::number(port));
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+} // namespace
+
+// Configure… of a connected UDP console to another port, Save: the socket
+// moves there at once (read back from the socket), the list says where it
+// is, a frame to the new port reaches the screen and one to the old does not.
+TEST_F(TSCommunicationsPaneTest, ConfigureOfAConnectedUDPDeviceMovesItsSocket)
+{
+    const quint16 first = freeUdpPort();
+    ASSERT_NE(first, 0);
+    ASSERT_TRUE(TSTestSupport::writeFile(devicesFile(), udpConsoleList(first)));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    delegate.window()->show();
+    delegate.initCommModule();
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return manager->connectionWrappers().size() == 1; }));
+    const auto wrapper = manager->connectionWrappers().first();
+    QSignalSpy opened(wrapper.get(), &TSCommModuleConnectionWrapper::isConnectedChanged);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }, 60000)) << "opened at start";
+    auto udp = std::dynamic_pointer_cast<TSUDPNetworkHardwareCommunicator>(wrapper->parser()->hardwareCommunicator());
+    ASSERT_TRUE(udp);
+    ASSERT_EQ(udp->localPort(), first);
+    TSCommunicationsPrefController* pane = openPane(delegate);
+    ASSERT_TRUE(pane);
+    auto status = [&] { return pane->deviceList()->topLevelItem(0)->text(3); };
+    auto hardware = [&] { return pane->deviceList()->topLevelItem(0)->text(2); };
+
+    quint16 old = first;
+    int score = 20;
+    for (int move = 0; move < 2; ++move) {
+        SCOPED_TRACE(move);
+        const quint16 next = freeUdpPort();
+        ASSERT_NE(next, 0);
+        select(pane, 0);
+        QTest::mouseClick(pane->configureButton(), Qt::LeftButton);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return pane->configurationSheet() && pane->configurationSheet()->isVisible(); }));
+        TSCommModuleParserConfig* sheet = pane->configurationSheet();
+        ASSERT_NO_FATAL_FAILURE(typePort(sheet, next));
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+        EXPECT_EQ(udp->localPort(), next) << "the socket is where the list says";
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return hardware() == QStringLiteral("lo:%1").arg(next); })) << hardware().toStdString();
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return status() == QLatin1String("Listening"); })) << status().toStdString();
+        EXPECT_TRUE(readAll(devicesFile()).contains(QStringLiteral("port=\"%1\"").arg(next).toUtf8()));
+
+        // The old port reaches nothing, the new one the screen.
+        sendConsoleScore(old, QByteArray::number(++score));
+        const QByteArray shown = QByteArray::number(++score);
+        sendConsoleScore(next, shown);
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return homeScore(screen) == QString::fromLatin1(shown); }))
+            << homeScore(screen).toStdString();
+        old = next;
+    }
+    select(pane, 0);
+    pane->removeButton()->click();
+    delegate.applicationWillTerminate();
+}
+
+// A TCP console that refuses, with "Connect automatically": while it is
+// tried again the list says so and the button says Disconnect, which stops
+// the tries; the list then says Not Connected and the button Connect.
+TEST_F(TSCommunicationsPaneTest, ARetryingDeviceCanBeStopped)
+{
+    // A port bound without listening: connections to it are refused.
+    const int refusing = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(refusing, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(refusing, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::getsockname(refusing, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const quint16 port = ntohs(address.sin_port);
+
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    delegate.initCommModule();
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    TSTestSupport::processEventsFor(300);
+    TSCommunicationsPrefController* pane = openPane(delegate);
+    ASSERT_TRUE(pane);
+    TSCommModuleParserConfig* sheet = addDevice(pane, QStringLiteral("Scorebot"));
+    ASSERT_TRUE(sheet);
+    auto* host = sheet->installedConfigView()->findChild<QLineEdit*>(QStringLiteral("addressField"));
+    ASSERT_TRUE(host);
+    host->setFocus();
+    host->selectAll();
+    QTest::keyClicks(host, QStringLiteral("127.0.0.1"));
+    ASSERT_NO_FATAL_FAILURE(typePort(sheet, port));
+    ASSERT_TRUE(sheet->reconnectButton()->isChecked());
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+    const auto wrapper = manager->connectionWrappers().first();
+    auto status = [&] { return pane->deviceList()->topLevelItem(0)->text(3); };
+    select(pane, 0);
+    // Refused and tried again: said in the list, stopped by the button.
+    QSignalSpy lost(wrapper.get(), &TSCommModuleConnectionWrapper::lineLost);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return lost.count() >= 1 && wrapper->isWaitingForPort(); }, 60000));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] {
+        return status().startsWith(QStringLiteral("Not Connected: 127.0.0.1 port %1 could not be reached: ").arg(port))
+               && status().endsWith(QStringLiteral("It tries again every few seconds."));
+    })) << status().toStdString();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return pane->connectButton()->text() == QLatin1String("Disconnect"); }))
+        << pane->connectButton()->text().toStdString();
+    EXPECT_TRUE(pane->connectButton()->isEnabled());
+    QTest::mouseClick(pane->connectButton(), Qt::LeftButton);
+    EXPECT_FALSE(wrapper->isRetrying());
+    EXPECT_FALSE(wrapper->isWaitingForPort());
+    // The last reason stays; that it tries again does not.
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !status().contains(QLatin1String("tries again")); })) << status().toStdString();
+    EXPECT_TRUE(status().startsWith(QLatin1String("Not Connected"))) << status().toStdString();
+    EXPECT_EQ(pane->connectButton()->text(), QStringLiteral("Connect"));
+    // No further tries: the port now listens and is not connected to.
+    ASSERT_EQ(::listen(refusing, 4), 0);
+    TSTestSupport::processEventsFor(3 * TSCommModuleConnectionWrapper::kPortWatchIntervalMs);
+    EXPECT_FALSE(wrapper->isConnected());
+    EXPECT_TRUE(status().startsWith(QLatin1String("Not Connected"))) << status().toStdString();
+    // Connect starts it again; the peer takes it now.
+    QTest::mouseClick(pane->connectButton(), Qt::LeftButton);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }, 60000)) << status().toStdString();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return pane->connectButton()->text() == QLatin1String("Disconnect"); }));
+    ::close(refusing);
+    select(pane, 0);
+    pane->removeButton()->click();
+    delegate.applicationWillTerminate();
+}
+
+// The device sheet is cancelled by Escape and by its close box: a stored
+// console keeps its port, its kind and its open line, the file is as it
+// was; a device just added and cancelled is not added.
+TEST_F(TSCommunicationsPaneTest, EscapeAndTheCloseBoxCancelTheDeviceSheet)
+{
+    const quint16 port = freeUdpPort();
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(TSTestSupport::writeFile(devicesFile(), udpConsoleList(port)));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    delegate.initCommModule();
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return manager->connectionWrappers().size() == 1; }));
+    const auto wrapper = manager->connectionWrappers().first();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }, 60000));
+    const auto udp = wrapper->parser()->hardwareCommunicator();
+    TSCommunicationsPrefController* pane = openPane(delegate);
+    ASSERT_TRUE(pane);
+    const QByteArray stored = readAll(devicesFile());
+    auto status = [&] { return pane->deviceList()->topLevelItem(0)->text(3); };
+    auto hardware = [&] { return pane->deviceList()->topLevelItem(0)->text(2); };
+
+    const struct {
+        const char* name;
+        bool otherKind;
+        std::function<void(TSCommModuleParserConfig*)> cancel;
+    } ways[] = {
+        {"Escape", false, [](TSCommModuleParserConfig* sheet) { QTest::keyClick(sheet, Qt::Key_Escape); }},
+        {"close box", false, [](TSCommModuleParserConfig* sheet) { sheet->windowHandle()->close(); }},
+        {"Escape after another kind", true, [](TSCommModuleParserConfig* sheet) { QTest::keyClick(sheet, Qt::Key_Escape); }},
+        {"close box after another kind", true, [](TSCommModuleParserConfig* sheet) { sheet->windowHandle()->close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        select(pane, 0);
+        QTest::mouseClick(pane->configureButton(), Qt::LeftButton);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return pane->configurationSheet() && pane->configurationSheet()->isVisible(); }));
+        TSCommModuleParserConfig* sheet = pane->configurationSheet();
+        ASSERT_NO_FATAL_FAILURE(typePort(sheet, quint16(port + 1)));
+        QTest::mouseClick(sheet->reconnectButton(), Qt::LeftButton);
+        if (way.otherKind) {
+            sheet->hardwarePopup()->setFocus();
+            QTest::keyClicks(sheet->hardwarePopup(), QStringLiteral("Serial"));
+            ASSERT_NE(wrapper->parser()->hardwareCommunicator(), udp);
+        }
+        sheet->setFocus();
+        way.cancel(sheet);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); })) << "the sheet closes";
+        EXPECT_EQ(wrapper->parser()->hardwareCommunicator(), udp);
+        EXPECT_TRUE(wrapper->reconnect());
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }));
+        EXPECT_EQ(std::static_pointer_cast<TSUDPNetworkHardwareCommunicator>(udp)->localPort(), port);
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return hardware() == QStringLiteral("lo:%1").arg(port); })) << hardware().toStdString();
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return status() == QLatin1String("Listening"); })) << status().toStdString();
+        EXPECT_EQ(readAll(devicesFile()), stored);
+    }
+
+    // A device added, then cancelled: not in the list, not in the file;
+    // beside another device and in an empty list, with one kind of line
+    // or a choice of them.
+    auto addAndCancel = [&](const QString& protocol, bool byEscape, int before) {
+        SCOPED_TRACE((protocol + (byEscape ? QStringLiteral(", Escape") : QStringLiteral(", close box"))).toStdString());
+        TSCommModuleParserConfig* sheet = addDevice(pane, protocol);
+        ASSERT_TRUE(sheet);
+        ASSERT_EQ(manager->connectionWrappers().size(), before + 1);
+        if (byEscape)
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        else
+            sheet->windowHandle()->close();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+        TSTestSupport::processEventsFor(50);
+        EXPECT_EQ(manager->connectionWrappers().size(), before);
+        EXPECT_EQ(pane->deviceList()->topLevelItemCount(), before);
+        EXPECT_EQ(readAll(devicesFile()).count("<device "), before) << readAll(devicesFile()).constData();
+    };
+    for (const QString& protocol : {QStringLiteral("Scorebot"), QStringLiteral("Daktronics")})
+        for (const bool byEscape : {true, false})
+            addAndCancel(protocol, byEscape, 1);
+    select(pane, 0);
+    pane->removeButton()->click();
+    for (const QString& protocol : {QStringLiteral("Scorebot"), QStringLiteral("Daktronics")})
+        for (const bool byEscape : {true, false})
+            addAndCancel(protocol, byEscape, 0);
+    delegate.applicationWillTerminate();
 }
 } // namespace

@@ -664,7 +664,19 @@ void TSTextElement::prepareDynamicElement()
 {
     if (dynamicProperties().isEmpty())
         return;
-    m_originalText = m_textStorage.string();
+    // Rendered again, the text holds the values of the last update in place
+    // of its tokens: the original with the tokens is kept, or no later value
+    // would find its place.
+    const QString current = m_textStorage.string();
+    bool tokens = false;
+    bool held = false;
+    for (const QVariant& entry : dynamicProperties()) {
+        const QString token = entry.toMap().value(QStringLiteral("token")).toString();
+        tokens = tokens || !token.isEmpty();
+        held = held || (!token.isEmpty() && current.contains(token));
+    }
+    if (!tokens || held || m_originalText.isNull())
+        m_originalText = current;
     if (!m_storedRevealText)
         m_storedRevealText = m_textStorage;
     if (m_revealType == 1)

@@ -13,8 +13,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QNetworkDatagram>
+#include <QProcess>
 #include <QUdpSocket>
 
+#include <cstdio>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -493,4 +495,121 @@ TEST(TSUDPNetworkHardwareCommunicator, ConnectModeSendsToItsPeer)
     udp->writeData("ping", 5);
     ASSERT_TRUE(waitUntil([&] { return peer.hasPendingDatagrams(); }));
     EXPECT_EQ(peer.receiveDatagram().data(), "ping");
+}
+
+// A listening line moved to another port by its settings (Configure… then
+// Save) listens there at once: the old port is let go of and its datagrams
+// reach nothing, the new port's reach the parser. Moved back, the same.
+TEST(TSUDPNetworkHardwareCommunicator, AConfiguredPortListensThereAtOnce)
+{
+    auto freePort = [] {
+        QUdpSocket probe;
+        return probe.bind(QHostAddress::LocalHost, 0) ? probe.localPort() : quint16(0);
+    };
+    auto parser = std::make_shared<DatagramParser>();
+    auto udp = attach<TSUDPNetworkHardwareCommunicator>(parser);
+    udp->setSocketMode(2);
+    const quint16 first = freePort();
+    ASSERT_NE(first, 0);
+    udp->setPortNum(first);
+    udp->updateDisplayName();
+    udp->activate();
+    ASSERT_TRUE(udp->isActive()) << udp->lastError().toStdString();
+    ASSERT_EQ(udp->localPort(), first);
+
+    quint16 old = first;
+    for (int move = 0; move < 3; ++move) {
+        SCOPED_TRACE(move);
+        const quint16 next = move == 2 ? first : freePort();
+        ASSERT_NE(next, 0);
+        udp->setPortNum(next);
+        udp->updateFromConfig();
+        ASSERT_TRUE(udp->isActive()) << udp->lastError().toStdString();
+        EXPECT_EQ(udp->localPort(), next) << "the socket is where the list says";
+        EXPECT_EQ(udp->displayName(), QStringLiteral("Any:%1").arg(next));
+        EXPECT_EQ(udp->activeStateLabel(), "Listening");
+        // The old port is free: nothing of ours is bound there.
+        QUdpSocket taker;
+        EXPECT_TRUE(taker.bind(QHostAddress::AnyIPv4, old, QUdpSocket::DontShareAddress)) << taker.errorString().toStdString();
+        taker.close();
+        const qsizetype before = parser->datagrams().size();
+        QUdpSocket sender;
+        sender.writeDatagram("OLD", QHostAddress::LocalHost, old);
+        sender.writeDatagram("NEW", QHostAddress::LocalHost, next);
+        ASSERT_TRUE(waitUntil([&] { return parser->datagrams().size() > before; }));
+        // Sent in that order on one socket: once "NEW" is in, "OLD" would be too.
+        TSTestSupport::processEventsFor(20);
+        EXPECT_EQ(parser->datagrams().mid(before), QList<QByteArray>{"NEW"});
+        old = next;
+    }
+    // Unchanged settings leave the open socket alone.
+    const quint16 port = udp->localPort();
+    QSignalSpy activity(udp.get(), &TSHardwareCommunicator::isActiveChanged);
+    udp->updateFromConfig();
+    EXPECT_EQ(activity.count(), 0);
+    EXPECT_EQ(udp->localPort(), port);
+    udp->deactivate();
+}
+
+namespace {
+const char* const kSecondProgramPort = "TS_UDP_SECOND_PROGRAM_PORT";
+}
+
+// Run by the test below as a second program: listens on the port it is
+// given and says how that went.
+TEST(TSUDPNetworkHardwareCommunicator, SecondProgramListensOnTheGivenPort)
+{
+    const QByteArray port = qgetenv(kSecondProgramPort);
+    if (port.isEmpty())
+        GTEST_SKIP() << "run by ASecondProgramOnTheSamePortIsRefusedAndTold";
+    auto udp = attach<TSUDPNetworkHardwareCommunicator>(std::make_shared<DatagramParser>());
+    udp->setSocketMode(2);
+    udp->setPortNum(port.toULongLong());
+    udp->activate();
+    std::printf("active=%d\nlabel=%s\nerror=%s\n", udp->isActive() ? 1 : 0, qPrintable(udp->activeStateLabel()),
+                qPrintable(udp->lastError()));
+    std::fflush(stdout);
+    udp->deactivate();
+}
+
+// Two programs set to listen on one UDP port: the second is refused and
+// says why, instead of both saying "Listening" while the later one takes
+// every datagram. The first keeps receiving. Once the first lets go, the
+// second can listen there.
+TEST(TSUDPNetworkHardwareCommunicator, ASecondProgramOnTheSamePortIsRefusedAndTold)
+{
+    auto parser = std::make_shared<DatagramParser>();
+    auto first = attach<TSUDPNetworkHardwareCommunicator>(parser);
+    first->setSocketMode(2);
+    first->setPortNum(0);
+    first->activate();
+    ASSERT_TRUE(first->isActive()) << first->lastError().toStdString();
+    const quint16 port = first->localPort();
+    auto runSecond = [&] {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kSecondProgramPort), QString::number(port));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=TSUDPNetworkHardwareCommunicator.SecondProgramListensOnTheGivenPort")});
+        EXPECT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitCode(), 0);
+        return QString::fromLocal8Bit(child.readAllStandardOutput());
+    };
+    const QString refused = runSecond();
+    EXPECT_TRUE(refused.contains(QStringLiteral("active=0\n"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("label=Not Connected\n"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("error=Port %1 could not be opened: ").arg(port))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("in use"), Qt::CaseInsensitive)) << refused.toStdString();
+
+    // The first still has the port's datagrams.
+    QUdpSocket sender;
+    sender.writeDatagram("STILL HERE", QHostAddress::LocalHost, port);
+    ASSERT_TRUE(waitUntil([&] { return parser->datagrams().contains("STILL HERE"); }));
+    EXPECT_TRUE(first->isActive());
+
+    first->deactivate();
+    const QString taken = runSecond();
+    EXPECT_TRUE(taken.contains(QStringLiteral("active=1\nlabel=Listening\n"))) << taken.toStdString();
 }

@@ -27,6 +27,7 @@
 
 #include "NetworkTestSupport.h"
 #include "TSHTTPServer.h"
+#include "TSOpenFiles.h"
 #include "TSTestSupport.h"
 
 namespace {
@@ -452,6 +453,19 @@ TEST(HTTPServerDigest, ChallengeFloodKeepsNoncesInUseAndExpiredOnesAreStale)
 }
 
 namespace {
+
+// Keeps places for clients whose token a handler checked ("t0ken"), as
+// the API does; a wrong token gets 401.
+void keepPlacesForTokenClients(TSHTTPServer& server)
+{
+    server.setKeepsPlacesForLoggedInClients([] { return true; });
+    server.prependHandler([](TSHTTPRequest& request) -> std::optional<TSHTTPResponse> {
+        if (request.header("Authorization") != QByteArray("Bearer t0ken"))
+            return TSHTTPResponse::withStatus(401);
+        request.authenticatedUser = QStringLiteral("token");
+        return TSHTTPResponse();
+    });
+}
 
 // A socket to 127.0.0.1:port from another loopback address (all of
 // 127.0.0.0/8 is this computer), or -1.
@@ -918,13 +932,7 @@ TEST(HTTPServerLimits, PlacesAreKeptForClientsWhoseTokenAHandlerChecked)
 {
     TSHTTPServer server;
     server.setLimits(TSHTTPServer::Limits::forDescriptors(64));
-    server.setKeepsPlacesForLoggedInClients([] { return true; });
-    server.prependHandler([](TSHTTPRequest& request) -> std::optional<TSHTTPResponse> {
-        if (request.header("Authorization") != QByteArray("Bearer t0ken"))
-            return TSHTTPResponse::withStatus(401);
-        request.authenticatedUser = QStringLiteral("token");
-        return TSHTTPResponse();
-    });
+    keepPlacesForTokenClients(server);
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     const quint16 port = server.serverPort();
     const TSHTTPServer::Limits limits = server.limits();
@@ -1029,4 +1037,92 @@ TEST(HTTPServerDescriptors, AFailedAcceptTellsTheClientAndAcceptingResumes)
     // Accepting again.
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return httpGet(port, "/hello").status == 200; }, 5000));
     EXPECT_EQ(httpGet(port, "/hello").body, QByteArray("hello"));
+}
+
+// Under a small file limit (512:512, the web remote's share of it) a crowd
+// as large as the places served and held reconnects at once, and clients
+// that logged in come in the same instant: each of their requests is
+// answered at once, not after the second a dropped connection waits before
+// its client tries again.
+TEST(HTTPServerDescriptors, KeptPlacesAreAnsweredAtOnceUnderASmallFileLimit)
+{
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = std::min<rlim_t>(512, saved.rlim_max);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &small), 0);
+    const TSHTTPServer::Limits limits = TSHTTPServer::Limits::forDescriptors(TSOpenFiles::forNetworkServers() * 2 / 5);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_LE(limits.maxConnections, 16) << "the limits of a small file limit";
+
+    TSHTTPServer server;
+    server.setLimits(limits);
+    keepPlacesForTokenClients(server);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+    const QByteArray withToken = "GET /a HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer t0ken\r\n\r\n";
+    const int kept = limits.placesKeptForLoggedInClients;
+    ASSERT_GT(kept, 0);
+    auto tabletAddress = [](int i) { return "127.0.1." + QByteArray::number(1 + i); };
+    for (int i = 0; i < kept; ++i) {
+        const int tablet = connectFrom(tabletAddress(i).constData(), port);
+        ASSERT_GE(tablet, 0);
+        ASSERT_EQ(exchangeOn(tablet, withToken), 200);
+        ::close(tablet);
+    }
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == 0; }, 60000));
+
+    // A connection started without waiting for it (the crowd's SYNs go out together).
+    auto startFrom = [port](const QByteArray& source) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in local {};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source.constData(), &local.sin_addr);
+        sockaddr_in remote {};
+        remote.sin_family = AF_INET;
+        remote.sin_port = htons(port);
+        remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0)
+            ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote);
+        return fd;
+    };
+    const int crowdSize = limits.descriptors();
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<int> crowd;
+        for (int i = 0; i < crowdSize; ++i)
+            crowd.push_back(startFrom("127.0.2." + QByteArray::number(1 + i)));
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<int> tablets;
+        for (int i = 0; i < kept; ++i)
+            tablets.push_back(startFrom(tabletAddress(i)));
+        for (int tablet : tablets) {
+            ASSERT_GE(tablet, 0);
+            // Written once the connection is made; the answer read back.
+            QByteArray answer;
+            bool sent = false;
+            while (clock.elapsed() < 3000 && !answer.contains("\r\n\r\n")) {
+                if (!sent)
+                    sent = ::send(tablet, withToken.constData(), size_t(withToken.size()), MSG_NOSIGNAL) == withToken.size();
+                char buffer[4096];
+                const ssize_t n = ::recv(tablet, buffer, sizeof buffer, 0);
+                if (n == 0)
+                    break;
+                if (n > 0)
+                    answer.append(buffer, qsizetype(n));
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 ")) << answer.constData();
+            EXPECT_LE(clock.elapsed(), 100) << "a logged-in client's request answered at once";
+        }
+        for (int fd : tablets)
+            ::close(fd);
+        for (int fd : crowd)
+            if (fd >= 0)
+                ::close(fd);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == 0 && server.heldConnectionCount() == 0; },
+                                             60000));
+    }
 }

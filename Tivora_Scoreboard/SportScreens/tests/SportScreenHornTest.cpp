@@ -9,6 +9,10 @@
 #include "TSSportsData.h"
 #include "TSProtocolParserScorebot.h"
 #include "TSTCPNetworkHardwareCommunicator.h"
+#include "TSSerialHardwareCommunicator.h"
+#include "TSCommModuleParserConfig.h"
+#include <QSpinBox>
+#include <QTest>
 #include "TSTestSupport.h"
 #include "WebRelayController.h"
 #include "WebRelayCue.h"
@@ -193,6 +197,23 @@ TEST_F(SportScreenTest, AnActiveControllerDeviceMarksTheScreenAsControlled)
     manager->removeDevice(wrapper);
 }
 
+// A Scorebot in the device list as "Court Scorebot", its TCP line to the
+// console's port on this computer, with "Connect automatically".
+static std::shared_ptr<TSCommModuleConnectionWrapper> addCourtScorebot(const std::shared_ptr<TSProtocolParserScorebot>& parser,
+                                                                       quint16 port)
+{
+    auto tcp = std::make_shared<TSTCPNetworkHardwareCommunicator>();
+    parser->setHardwareCommunicator(tcp);
+    tcp->setParser(parser);
+    tcp->setSocketMode(1);
+    tcp->setHostname(QStringLiteral("127.0.0.1"));
+    tcp->setPortNum(port);
+    auto wrapper = TSCommModuleConnectionManager::sharedConnectionManager()->connectionWrapperForParser(parser);
+    wrapper->setDeviceLabel(QStringLiteral("Court Scorebot"));
+    wrapper->setReconnect(true);
+    return wrapper;
+}
+
 // A Scorebot over TCP with "Connect automatically" drives the screen, then
 // the console drops the line: the notice says so with the reason and that it
 // tries again, and the screen is driven again once the console takes the
@@ -205,15 +226,7 @@ TEST_F(SportScreenTest, ATCPControllerThatDropsTheLineIsToldAndTriedAgain)
     screen.view()->show();
     const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
     auto parser = std::make_shared<TSProtocolParserScorebot>();
-    auto tcp = std::make_shared<TSTCPNetworkHardwareCommunicator>();
-    parser->setHardwareCommunicator(tcp);
-    tcp->setParser(parser);
-    tcp->setSocketMode(1);
-    tcp->setHostname(QStringLiteral("127.0.0.1"));
-    tcp->setPortNum(console.serverPort());
-    auto wrapper = manager->connectionWrapperForParser(parser);
-    wrapper->setDeviceLabel(QStringLiteral("Court Scorebot"));
-    wrapper->setReconnect(true);
+    auto wrapper = addCourtScorebot(parser, console.serverPort());
     wrapper->connectAction();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return console.hasPendingConnections(); }));
     QTcpSocket* line = console.nextPendingConnection();
@@ -244,6 +257,97 @@ TEST_F(SportScreenTest, ATCPControllerThatDropsTheLineIsToldAndTriedAgain)
     EXPECT_TRUE(TSTestSupport::waitUntil([&] {
         return notice->deviceControlledNotifierTextField()->text() == QLatin1String("Controlled by Court Scorebot");
     })) << notice->deviceControlledNotifierTextField()->text().toStdString();
+    wrapper->disconnectAction();
+    manager->removeDevice(wrapper);
+}
+
+// The header follows the console's line at each change, with the reason
+// the device list gives: Disconnect, Configure… to another kind on a port
+// that is not there, Configure… back to the console (its sheet's port field
+// and Save), Disconnect and Connect, a line lost and back. Never chosen again.
+TEST_F(SportScreenTest, TheControllerNoticeFollowsTheLineThroughDisconnectAndConfigure)
+{
+    QTcpServer console;
+    ASSERT_TRUE(console.listen(QHostAddress::LocalHost, 0));
+    int accepted = 0;
+    QPointer<QTcpSocket> latest;
+    QObject::connect(&console, &QTcpServer::newConnection, &console, [&] {
+        while (QTcpSocket* line = console.nextPendingConnection()) {
+            QObject::connect(line, &QTcpSocket::disconnected, line, &QObject::deleteLater);
+            latest = line;
+            ++accepted;
+        }
+    });
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    screen.view()->show();
+    const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    auto parser = std::make_shared<TSProtocolParserScorebot>();
+    auto wrapper = addCourtScorebot(parser, console.serverPort());
+    wrapper->connectAction();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }));
+    const QVariant parserObject = QVariant::fromValue<QObject*>(parser.get());
+    QByteArray frame(152, ' ');
+    frame.replace(3, 4, "1234");
+    screen.interpretRawData({{TSApplicationCommandParser, parserObject}, {TSApplicationCommandRawDataParamData, frame}});
+    DeviceControlledNotifierView* notice = screen.deviceControlledNotifierView();
+    auto text = [&] { return notice->deviceControlledNotifierTextField()->text(); };
+    const QString controlled = QStringLiteral("Controlled by Court Scorebot");
+    const QString down = QStringLiteral("Court Scorebot is not connected: the score is not updated.");
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text() == controlled; })) << text().toStdString();
+    auto expectShown = [&](const QString& wanted, bool stopped) {
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return text() == wanted; })) << text().toStdString() << "\n wanted "
+                                                                                 << wanted.toStdString();
+        EXPECT_EQ(notice->controllerDeviceStoppedCommunicating(), stopped);
+        EXPECT_EQ(screen.isControlledByDevice(), !stopped);
+    };
+
+    wrapper->disconnectAction();
+    expectShown(down, true);
+
+    // Configure… to a serial port that is not there: the list's reason.
+    wrapper->loadConfigViewForHardware(*TSHardwareCommunicatorClass::find(QStringLiteral("TSSerialHardwareCommunicator")),
+                                       TSProtocolBehaviorController);
+    auto serial = std::dynamic_pointer_cast<TSSerialHardwareCommunicator>(parser->hardwareCommunicator());
+    ASSERT_TRUE(serial);
+    serial->setDevicePath(QStringLiteral("/dev/ttyUSB-tivora-missing"));
+    wrapper->saveAction();
+    ASSERT_FALSE(serial->lastError().isEmpty());
+    expectShown(down + QLatin1Char(' ') + serial->lastError(), true);
+    EXPECT_TRUE(wrapper->statusText().contains(serial->lastError())) << wrapper->statusText().toStdString();
+
+    // Configure… back to the console through its sheet: controlled again.
+    wrapper->loadConfigViewForHardware(*TSHardwareCommunicatorClass::find(QStringLiteral("TSTCPNetworkHardwareCommunicator")),
+                                       TSProtocolBehaviorController);
+    auto back = std::dynamic_pointer_cast<TSTCPNetworkHardwareCommunicator>(parser->hardwareCommunicator());
+    ASSERT_TRUE(back);
+    back->setHostname(QStringLiteral("127.0.0.1"));
+    auto* sheet = new TSCommModuleParserConfig(wrapper, screen.view());
+    sheet->show();
+    auto* port = sheet->installedConfigView()->findChild<QSpinBox*>(QStringLiteral("portField"));
+    ASSERT_TRUE(port);
+    port->setFocus();
+    port->selectAll();
+    QTest::keyClicks(port, QString::number(console.serverPort()));
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }))
+        << wrapper->statusText().toStdString();
+    expectShown(controlled, false);
+
+    // Disconnect and Connect.
+    wrapper->disconnectAction();
+    expectShown(down, true);
+    const int before = accepted;
+    wrapper->connectAction();
+    expectShown(controlled, false);
+
+    // Lost (the console's end of the line closed) and back.
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return accepted > before && latest; }));
+    latest->disconnectFromHost();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return text().startsWith(QLatin1String("Line to Court Scorebot lost")); }))
+        << text().toStdString();
+    EXPECT_TRUE(text().contains(QLatin1String("It tries again every few seconds."))) << text().toStdString();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }, 60000));
+    expectShown(controlled, false);
     wrapper->disconnectAction();
     manager->removeDevice(wrapper);
 }

@@ -366,6 +366,33 @@ TEST(TSTextElement, BoundTokenFollowsItsValueAndRedrawsOnlyItsElement)
     EXPECT_TRUE(renderer.rendered.isEmpty());
 }
 
+// A bound element rendered again (its slide shown once more) goes on
+// following its value: a penalty number cleared after the second rendering
+// is cleared on the board too, not left showing.
+TEST(TSTextElement, ABoundElementRenderedAgainKeepsFollowingItsValue)
+{
+    auto card = std::make_shared<TestScoreCard>();
+    card->setHomeScore(22);
+    auto slot = textElement(QStringLiteral("TOKEN"), QRectF(0, 0, 300, 60));
+    slot->setDynamicProperties({QVariantMap{{"object", QVariant::fromValue(card)}, {"key", "homeScore"}, {"token", "TOKEN"}}});
+    RecordingRenderer renderer;
+    for (int rendering = 0; rendering < 3; ++rendering) {
+        SCOPED_TRACE(rendering);
+        slot->prepareDynamicElement();
+        auto observer = TSDynamicElementObserver::observerWithDelegate(&renderer, card.get(), slot, "homeScore",
+                                                                       std::make_unique<TSDynamicObserverContext>());
+        EXPECT_EQ(slot->text(), QStringLiteral("22"));
+        card->setHomeScore(0);
+        EXPECT_EQ(slot->text(), QStringLiteral("0"));
+        card->setHomeScore(22);
+        EXPECT_EQ(slot->text(), QStringLiteral("22"));
+    }
+    // Bound anew with its token, the new original is taken.
+    slot->setTextStorage(TSAttributedString(QStringLiteral("No. TOKEN")));
+    slot->prepareDynamicElement();
+    EXPECT_EQ(slot->text(), QStringLiteral("No. 22"));
+}
+
 TEST(TSTextElement, UnderlineAndBulletRevealsByClickCount)
 {
     TSAttributedString text(QStringLiteral("Fill the gypsy and the "), textAttributes());

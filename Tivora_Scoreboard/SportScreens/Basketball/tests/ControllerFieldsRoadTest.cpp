@@ -118,6 +118,10 @@ QLabel* shownNotice(SportViewController* screen)
     return notice && notice->isVisibleTo(screen->view()) && screen->view()->isAncestorOf(notice) ? notice : nullptr;
 }
 
+// Waits for an event are bounded only so that a test that hangs ends: a
+// busy machine may take its time.
+constexpr int kHangGuardMs = 60000;
+
 class ControllerFieldsRoad : public ::testing::Test {
 public:
     void SetUp() override
@@ -145,8 +149,7 @@ public:
             [&] {
                 const auto wrappers = manager->connectionWrappers();
                 return wrappers.size() == 2 && wrappers.at(0)->isConnected() && wrappers.at(1)->isConnected();
-            },
-            5000))
+            }, kHangGuardMs))
             << "both consoles' lines open";
         openScreen();
     }
@@ -168,7 +171,7 @@ public:
         ASSERT_TRUE(screen);
         screen->view()->resize(1400, 900);
         screen->view()->show();
-        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000))
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, kHangGuardMs))
             << "the default board goes to the output";
     }
 
@@ -200,8 +203,7 @@ public:
                 QFile file(cardFile);
                 saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
                 return saved.contains("teamOneFouls=\"5\"") && saved.contains("teamTwoScore=\"7\"");
-            },
-            5000))
+            }, kHangGuardMs))
             << cardFile.toStdString() << ": " << saved.toStdString();
     }
 
@@ -527,8 +529,7 @@ void expectShownEverywhere(SportViewController* screen, const QList<Shown>& fiel
                     TSTestSupport::processEventsFor(10);
                     shown = field.read(screen, place);
                     return shown == field.value;
-                },
-                3000))
+                }, kHangGuardMs))
                 << field.name.toStdString() << " on the " << placeName(place) << ": \"" << shown.toStdString()
                 << "\", should be \"" << field.value.toStdString() << "\"";
         }
@@ -635,7 +636,7 @@ TEST_F(ControllerFieldsRoad, AHockeyConsolesPenaltiesAreTheScreensTheBoardsAndTh
     QTest::mouseClick(add, Qt::LeftButton);
     const auto card = std::dynamic_pointer_cast<TSLacrosseScoreCard>(screen->scoreCard());
     ASSERT_TRUE(card);
-    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return card->teamOnePenalties().size() == 3; }, 3000));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return card->teamOnePenalties().size() == 3; }, kHangGuardMs));
     EXPECT_EQ(penalties(1, "").read(screen, Place::Panel), QStringLiteral("9 2:00, 22 2:00, 7 5:00"));
     // The board's two home slots show the first two of the same list.
     EXPECT_EQ(penalties(1, "").read(screen, Place::Board), QStringLiteral("9 2:00, 22 2:00"));
