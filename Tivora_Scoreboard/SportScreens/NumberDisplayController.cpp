@@ -1,10 +1,12 @@
 #include "NumberDisplayController.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -73,7 +75,8 @@ TSScoreTextFieldView* NumberDisplayController::representedObjectValueField()
         QFont font = m_valueField->font();
         font.setPointSize(28);
         m_valueField->setFont(font);
-        m_valueField->setMinimumWidth(50);
+        // Three digits whole: a squeezed panel never cuts the value.
+        m_valueField->setMinimumWidth(std::max(50, QFontMetrics(font).horizontalAdvance(QStringLiteral("888")) + 8));
         m_valueField->setFixedHeight(42);
         m_valueField->setAction([this](TSScoreTextFieldView* field) { setStringValue(field->stringValue()); });
     }

@@ -93,7 +93,8 @@ int InningLabelsViewController::teamNameWidth()
 {
     QFont font;
     font.setPointSize(16);
-    return std::max(156, QFontMetrics(font).horizontalAdvance(QString(15, QLatin1Char('M'))) + 14);
+    // W is the widest capital; the field's frame and margins take 8.
+    return std::max(156, QFontMetrics(font).horizontalAdvance(QString(15, QLatin1Char('W'))) + 14);
 }
 
 #include "moc_InningLabelsViewController.cpp"
