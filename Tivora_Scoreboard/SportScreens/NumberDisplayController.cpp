@@ -75,8 +75,7 @@ TSScoreTextFieldView* NumberDisplayController::representedObjectValueField()
         QFont font = m_valueField->font();
         font.setPointSize(28);
         m_valueField->setFont(font);
-        // Three digits whole: a squeezed panel never cuts the value.
-        m_valueField->setMinimumWidth(std::max(50, QFontMetrics(font).horizontalAdvance(QStringLiteral("888")) + 8));
+        m_valueField->setMinimumWidth(50);
         m_valueField->setFixedHeight(42);
         m_valueField->setAction([this](TSScoreTextFieldView* field) { setStringValue(field->stringValue()); });
     }
@@ -251,7 +250,16 @@ void NumberDisplayController::updateValueField()
     QString text;
     if (m_isEnabled)
         text = m_delegate ? m_delegate->displayString(m_integerValue, m_key) : QString::number(m_integerValue);
-    representedObjectValueField()->setText(text);
+    TSScoreTextFieldView* field = representedObjectValueField();
+    field->setText(text);
+    // A squeezed panel never cuts the value: room for the widest the
+    // control takes (three digits without a maximum) and for the one shown.
+    const auto digits = [](qint64 value) { return qsizetype(QString::number(value).size()); };
+    const qsizetype widest = std::max({m_maxIntegerValue > 0 ? digits(m_maxIntegerValue) : qsizetype(3),
+                                       digits(m_minIntegerValue), qsizetype(1)});
+    const QFontMetrics metrics(field->font());
+    field->setMinimumWidth(std::max({50, metrics.horizontalAdvance(QString(widest, QLatin1Char('8'))) + 8,
+                                     metrics.horizontalAdvance(text) + 8}));
 }
 
 void NumberDisplayController::store(qint64 value)

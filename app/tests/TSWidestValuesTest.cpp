@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QScrollArea>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTest>
 
@@ -76,6 +78,21 @@ bool showsWhole(const QLineEdit* field)
     return field->fontMetrics().horizontalAdvance(field->text()) <= room;
 }
 
+// The same by the style's own rule: the text fits the field's contents
+// less its frame, its text margins and the line edit's two-pixel margins.
+bool showsAllOf(const QLineEdit* field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->contentsRect();
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                               .marginsRemoved(field->textMargins());
+    return field->fontMetrics().horizontalAdvance(field->text()) <= contents.width() - 2 * 2;
+}
+
 void typeInto(QLineEdit* field, const QString& text)
 {
     ASSERT_TRUE(field);
@@ -109,6 +126,18 @@ bool writeCustomTeamControls(TSAppDelegate& delegate, const QStringList& titles)
                                               CustomControlsDocumentType, &error);
     EXPECT_TRUE(written) << bundle.toStdString() << ": " << error.localizedDescription().toStdString();
     return written;
+}
+
+// The sports of the chooser's tiles.
+QStringList chooserSports(TSAppDelegate& delegate)
+{
+    delegate.showSportsSelector();
+    QStringList sports;
+    if (delegate.sportSelectorWindow())
+        for (QPushButton* tile : delegate.sportSelectorWindow()->findChildren<QPushButton*>())
+            if (tile->objectName().endsWith(QStringLiteral("Button")))
+                sports << tile->objectName().chopped(6);
+    return sports;
 }
 
 SportViewController* choose(TSAppDelegate& delegate, const QString& sport)
@@ -341,12 +370,7 @@ TEST(TSWidestValues, EverySportsMacroStripKeepsItsTilesWhole)
     ScriptedDialogs dialogs;
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    delegate.showSportsSelector();
-    ASSERT_TRUE(delegate.sportSelectorWindow());
-    QStringList sports;
-    for (QPushButton* tile : delegate.sportSelectorWindow()->findChildren<QPushButton*>())
-        if (tile->objectName().endsWith(QStringLiteral("Button")))
-            sports << tile->objectName().chopped(6);
+    const QStringList sports = chooserSports(delegate);
     ASSERT_GE(sports.size(), 10) << sports.join(QLatin1Char(' ')).toStdString();
     for (const QString& sport : sports) {
         SCOPED_TRACE(sport.toStdString());
@@ -409,7 +433,7 @@ TEST(TSWidestValues, ScreenCellsKeepFifteenCapitalsAndThreeDigitsWhole)
     TSTestSupport::processEventsFor(50);
     for (QLineEdit* name : names) {
         EXPECT_EQ(name->text(), widest);
-        EXPECT_TRUE(showsWhole(name)) << "the name's cell shows all of it: " << where(name, view);
+        EXPECT_TRUE(showsAllOf(name)) << "the name's cell shows all of it: " << where(name, view);
         EXPECT_TRUE(inside(name, view)) << where(name, view);
     }
 
@@ -430,7 +454,7 @@ TEST(TSWidestValues, ScreenCellsKeepFifteenCapitalsAndThreeDigitsWhole)
     TSTestSupport::processEventsFor(50);
     for (QLineEdit* field : sets) {
         EXPECT_EQ(field->text(), QStringLiteral("999")) << field->objectName().toStdString();
-        EXPECT_TRUE(showsWhole(field)) << where(field, view);
+        EXPECT_TRUE(showsAllOf(field)) << where(field, view);
     }
 
     // A custom sport of fourteen controls: "123" typed into each value box.
@@ -467,9 +491,14 @@ TEST(TSWidestValues, ScreenCellsKeepFifteenCapitalsAndThreeDigitsWhole)
                 << "the value box cuts its value: " << where(box, team->view());
         }
 
-    // Lacrosse: Window > Players, a new team and player, the Player tab's Goalie Minutes.
+    // Lacrosse: Window > Players, a new team and player, the Player tab's
+    // Goalie Minutes, at a desktop's 12-point type.
     screen = choose(delegate, QStringLiteral("Lacrosse"));
     ASSERT_TRUE(screen);
+    const QFont type = QApplication::font();
+    QFont desktop = type;
+    desktop.setPointSize(12);
+    QApplication::setFont(desktop);
     delegate.validateMenuItems();
     delegate.action(QStringLiteral("openPlayers"))->trigger();
     PlayerViewController* module = screen->playerViewController();
@@ -514,8 +543,9 @@ TEST(TSWidestValues, ScreenCellsKeepFifteenCapitalsAndThreeDigitsWhole)
     minutes->clearFocus();
     TSTestSupport::processEventsFor(50);
     EXPECT_EQ(minutes->text(), QStringLiteral("60:00"));
-    EXPECT_TRUE(showsWhole(minutes)) << where(minutes, tab->view());
+    EXPECT_TRUE(showsAllOf(minutes)) << where(minutes, tab->view());
     delegate.window()->grab().save(QDir::temp().filePath(QStringLiteral("tivora-widest-player-tab.png")));
+    QApplication::setFont(type);
 
     delegate.applicationWillTerminate();
     SportsSettingsDialogs::setShared(nullptr);
@@ -552,12 +582,7 @@ void checkEveryBoard(const QSize& output)
     ScriptedDialogs dialogs;
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    delegate.showSportsSelector();
-    ASSERT_TRUE(delegate.sportSelectorWindow());
-    QStringList sports;
-    for (QPushButton* tile : delegate.sportSelectorWindow()->findChildren<QPushButton*>())
-        if (tile->objectName().endsWith(QStringLiteral("Button")))
-            sports << tile->objectName().chopped(6);
+    const QStringList sports = chooserSports(delegate);
     ASSERT_GE(sports.size(), 10) << sports.join(QLatin1Char(' ')).toStdString();
     const QString score = QStringLiteral("2210");
     const QString set = QStringLiteral("101");
