@@ -253,13 +253,15 @@ void NumberDisplayController::updateValueField()
     TSScoreTextFieldView* field = representedObjectValueField();
     field->setText(text);
     // A squeezed panel never cuts the value: room for the widest the
-    // control takes (three digits without a maximum) and for the one shown.
+    // control takes (three digits at most, as typed values have) and for
+    // the one shown.
     const auto digits = [](qint64 value) { return qsizetype(QString::number(value).size()); };
-    const qsizetype widest = std::max({m_maxIntegerValue > 0 ? digits(m_maxIntegerValue) : qsizetype(3),
-                                       digits(m_minIntegerValue), qsizetype(1)});
+    const qsizetype widest = std::clamp(std::max(m_maxIntegerValue > 0 ? digits(m_maxIntegerValue) : qsizetype(3),
+                                                 digits(m_minIntegerValue)),
+                                        qsizetype(1), qsizetype(3));
     const QFontMetrics metrics(field->font());
-    field->setMinimumWidth(std::max({50, metrics.horizontalAdvance(QString(widest, QLatin1Char('8'))) + 8,
-                                     metrics.horizontalAdvance(text) + 8}));
+    field->setMinimumWidth(std::max({50, metrics.horizontalAdvance(QString(widest, QLatin1Char('8'))) + 4,
+                                     metrics.horizontalAdvance(text) + 4}));
 }
 
 void NumberDisplayController::store(qint64 value)
