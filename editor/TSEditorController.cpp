@@ -108,7 +108,8 @@ QList<TSIndexPath> sortedPaths(QList<TSIndexPath> paths)
     return paths;
 }
 
-// The slides on the clipboard, in order; only slides are read.
+// The slides on the clipboard, in order; only slides are read. Any program
+// may fill the clipboard: data that is no slide is skipped.
 QList<std::shared_ptr<TSDisplaySlide>> slidesOnPasteboard(const QMimeData* data)
 {
     QList<std::shared_ptr<TSDisplaySlide>> slides;
@@ -117,8 +118,12 @@ QList<std::shared_ptr<TSDisplaySlide>> slidesOnPasteboard(const QMimeData* data)
         const auto it = item.dataByType.find(type);
         if (it == item.dataByType.end())
             continue;
-        if (auto slide = TSDisplaySlide::initWithPasteboardPropertyList(QString::fromUtf8(it.value()), type))
-            slides.append(slide);
+        try {
+            if (auto slide = TSDisplaySlide::initWithPasteboardPropertyList(QString::fromUtf8(it.value()), type))
+                slides.append(slide);
+        } catch (const TSXMLException& exception) {
+            qCWarning(lcEditor) << "a slide on the clipboard cannot be read:" << exception.reason();
+        }
     }
     return slides;
 }

@@ -7,7 +7,10 @@
 // as first written and with a message of each kind, and a social feed's
 // search answer in the service's form (the program writes none); a custom
 // sport's controls file as first written, with a control of each kind, and
-// the shipped Australian football controls written again.
+// the shipped Australian football controls written again; a text crawler's
+// sources (text, RTF and an RSS feed as the program writes them); the
+// clipboard's items of a slide, an element of each kind, cues, a playlist
+// node and a macro, as the grids and bins put them there.
 
 #include "CustomControlsFile.h"
 #include "CustomScoreCard.h"
@@ -36,6 +39,28 @@
 #include "TSTimer.h"
 #include "TSTimerDocument.h"
 #include "TSVolleyballScoreCard.h"
+#include "TSAttributedString.h"
+#include "TSAudioCue.h"
+#include "TSBezierPathElement.h"
+#include "TSClearCue.h"
+#include "TSDisplaySlide.h"
+#include "TSGridPasteboard.h"
+#include "TSHTMLShapeElement.h"
+#include "TSImageElement.h"
+#include "TSLiveVideoCue.h"
+#include "TSPropCue.h"
+#include "TSVideoElement.h"
+#include "TSMediaCue.h"
+#include "TSMessageCue.h"
+#include "TSPlaylistNode.h"
+#include "TSPropertyList.h"
+#include "TSRTF.h"
+#include "TSShapeElement.h"
+#include "TSSportsMacro.h"
+#include "TSTextCrawlerElement.h"
+#include "TSTextElement.h"
+#include "TSTimerCue.h"
+#include "TSZoneElement.h"
 #include "TSXMLDocument.h"
 #include "TSZoneData.h"
 
@@ -244,6 +269,78 @@ int main(int argc, char** argv)
         QFile shipped(templates.filePath(QStringLiteral("../AustralianFootball.sbcntrl")));
         const auto football = shipped.open(QIODevice::ReadOnly) ? CustomControlsFile::read(shipped.readAll()) : std::nullopt;
         ok &= football && putPlain(controls, QStringLiteral("australian_football"), CustomControlsFile::data(*football));
+    }
+
+    {
+        // A crawler's sources: byte 0 is the road (1 a file, 0 the web).
+        const QString crawler = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/fuzz_crawler_source");
+        const QByteArray line = QStringLiteral("Kick-off at 19:30 \u2014 gates open at 18:00").toUtf8();
+        ok &= putPlain(crawler, QStringLiteral("text_file"), QByteArray(1, char(1)) + line);
+        ok &= putPlain(crawler, QStringLiteral("text_utf16"), QByteArray(1, char(1)) + QByteArray("\xff\xfe", 2) +
+                                                                  QByteArray(reinterpret_cast<const char*>(
+                                                                                 QStringLiteral("Half time").utf16()),
+                                                                             18));
+        ok &= putPlain(crawler, QStringLiteral("rtf_file"),
+                       QByteArray(1, char(1)) + TSRTF::write(TSAttributedString(QString::fromUtf8(line))));
+        TSXMLElement rss(QStringLiteral("rss"));
+        TSXMLElement channel(QStringLiteral("channel"));
+        for (const char* title : {"Home 2, Visitors 1", "Next game: Saturday"}) {
+            TSXMLElement item(QStringLiteral("item"));
+            item.addChild(TSXMLElement(QStringLiteral("title"), QString::fromLatin1(title)));
+            item.addChild(TSXMLElement(QStringLiteral("description"), QStringLiteral("<b>Final</b> &amp; more")));
+            channel.addChild(item);
+        }
+        rss.addChild(channel);
+        const QByteArray feed = TSXMLDocument(rss).xmlDataWithOptions(TSXMLNodeOptionsNone);
+        ok &= putPlain(crawler, QStringLiteral("rss_titles"), QByteArray(1, char(0)) + feed);
+        ok &= putPlain(crawler, QStringLiteral("rss_descriptions"), QByteArray(1, char(2)) + feed);
+    }
+    {
+        // The clipboard: the grids' items (byte 0 even), and one type alone
+        // (byte 0 odd, byte 1 the reader in the target's order).
+        const QString pasteboard = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/fuzz_pasteboard");
+        auto slide = std::make_shared<TSDisplaySlide>();
+        auto text = std::make_shared<TSTextElement>();
+        text->setTextStorage(TSAttributedString(QStringLiteral("HOME")));
+        slide->setDisplayElements({text, std::make_shared<TSShapeElement>()});
+        const QString slideType = TSDisplaySlide::pasteboardType();
+        const auto bytes = [](const QVariant& list) { return list.toString().toUtf8(); };
+        TSPasteboardItem slideItem;
+        slideItem.dataByType.insert(slideType, bytes(slide->pasteboardPropertyListForType(slideType)));
+        slideItem.dataByType.insert(TSGridPasteboard::copiedGroupUUIDType, QByteArrayLiteral("6B1F0B2E-0C7D-4E55-9C3A-0D4F1B2C3A03"));
+        ok &= putPlain(pasteboard, QStringLiteral("items_slide"), QByteArray(2, char(0)) + TSGridPasteboard::encodeItems({slideItem}));
+        // The target's readers, in its order.
+        const QList<std::pair<const char*, QByteArray>> alone = {
+            {"slide", bytes(slide->pasteboardPropertyListForType(slideType))},
+            {"video", bytes(std::make_shared<TSVideoElement>()->pasteboardPropertyListForType(TSVideoElement::pasteboardType()))},
+            {"live_video", bytes(std::make_shared<TSLiveVideoElement>()->pasteboardPropertyListForType(TSLiveVideoElement::pasteboardType()))},
+            {"image", bytes(std::make_shared<TSImageElement>()->pasteboardPropertyListForType(TSImageElement::pasteboardType()))},
+            {"html", bytes(std::make_shared<TSHTMLShapeElement>()->pasteboardPropertyListForType(TSHTMLShapeElement::pasteboardType()))},
+            {"crawler", bytes(std::make_shared<TSTextCrawlerElement>()->pasteboardPropertyListForType(TSTextCrawlerElement::pasteboardType()))},
+            {"text", bytes(text->pasteboardPropertyListForType(TSTextElement::pasteboardType()))},
+            {"path", bytes(std::make_shared<TSBezierPathElement>()->pasteboardPropertyListForType(TSBezierPathElement::pasteboardType()))},
+            {"shape", bytes(std::make_shared<TSShapeElement>()->pasteboardPropertyListForType(TSShapeElement::pasteboardType()))},
+            {"zone", bytes(std::make_shared<TSZoneElement>()->pasteboardPropertyListForType(TSZoneElement::pasteboardType()))},
+            {"clear_cue", bytes(std::make_shared<TSClearCue>()->pasteboardPropertyListForType(TSClearCue::pasteboardType()))},
+            {"media_cue", bytes(std::make_shared<TSMediaCue>()->pasteboardPropertyListForType(TSMediaCue::pasteboardType()))},
+            {"audio_cue", bytes(std::make_shared<TSAudioCue>()->pasteboardPropertyListForType(TSAudioCue::pasteboardType()))},
+            {"timer_cue", bytes(std::make_shared<TSTimerCue>()->pasteboardPropertyListForType(TSTimerCue::pasteboardType()))},
+            {"live_video_cue", bytes(std::make_shared<TSLiveVideoCue>()->pasteboardPropertyListForType(TSLiveVideoCue::pasteboardType()))},
+            {"prop_cue", bytes(std::make_shared<TSPropCue>()->pasteboardPropertyListForType(TSPropCue::pasteboardType()))},
+            {"message_cue", bytes(std::make_shared<TSMessageCue>()->pasteboardPropertyListForType(TSMessageCue::pasteboardType()))},
+            {"playlist_node", bytes(std::make_shared<TSPlaylistNode>()->pasteboardPropertyListForType(TSPlaylistNodePasteboardType))},
+            {"macro", bytes(std::make_shared<TSSportsMacro>()->pasteboardPropertyListForType(TSSportsMacro::pasteboardType()))},
+            {"media_paths", TSPropertyList::dataWithPropertyList(QVariantList{QVariantMap{{QStringLiteral("path"), QStringLiteral("/tmp/clip.mov")}}})},
+            {"slide_info", TSPropertyList::dataWithPropertyList(QVariantMap{{QStringLiteral("slideIndex"), 0}})},
+        };
+        for (qsizetype i = 0; i < alone.size(); ++i)
+            ok &= put(pasteboard, QStringLiteral("alone_%1").arg(QString::fromLatin1(alone[i].first)), 1, char(i), alone[i].second);
+        // A drag of three items of three kinds.
+        TSPasteboardItems every;
+        every.append(TSPasteboardItem{{{TSTextElement::pasteboardType(), alone[6].second}}});
+        every.append(TSPasteboardItem{{{TSMediaCue::pasteboardType(), alone[11].second}}});
+        every.append(TSPasteboardItem{{{TSSportsMacro::pasteboardType(), alone[18].second}}});
+        ok &= putPlain(pasteboard, QStringLiteral("items_three"), QByteArray(2, char(0)) + TSGridPasteboard::encodeItems(every));
     }
 
     // Two default scoreboards, read and written as the editor saves them.

@@ -39,9 +39,9 @@ LIGHT = (1.0, 0.78, 0.16, 1)
 
 
 # The boards' typeface. Every bound box is given the type size at which the
-# widest value its field takes in that sport fits on one line: the text
-# element has no shrink-to-fit of its own, and a value wider than its box
-# wraps and loses its last characters below the box.
+# widest value its field takes from the screen's controls fits on one line.
+# A wider value (a controller's four-digit score) is drawn smaller by the
+# text element, whole on one line, rather than broken inside its word.
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 PADDING = 5  # the layout's line fragment padding, each side
 SPARE = 8    # pixels left over for hinting and rounding

@@ -5,6 +5,7 @@
 #include "PlayersModuleLook.h"
 #include "TSDocument.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -184,8 +187,10 @@ PlayerTabViewController::addStatisticsSection(const QString& title, const QStrin
     views.title->setPalette(palette);
     views.grid = new QWidget(container);
     makeGridLayout(views.grid);
+    // Room for a season's minutes and seconds ("888:88") in the field's font.
+    const int width = std::max(50, QFontMetrics(container->font()).horizontalAdvance(QStringLiteral("888:88")) + 14);
     for (const QString& key : keys)
-        addFieldRow(views.grid, QStringLiteral("stats.") + key, true, 50);
+        addFieldRow(views.grid, QStringLiteral("stats.") + key, true, width);
     return views;
 }
 

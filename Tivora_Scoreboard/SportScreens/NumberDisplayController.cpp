@@ -1,10 +1,12 @@
 #include "NumberDisplayController.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -248,7 +250,18 @@ void NumberDisplayController::updateValueField()
     QString text;
     if (m_isEnabled)
         text = m_delegate ? m_delegate->displayString(m_integerValue, m_key) : QString::number(m_integerValue);
-    representedObjectValueField()->setText(text);
+    TSScoreTextFieldView* field = representedObjectValueField();
+    field->setText(text);
+    // A squeezed panel never cuts the value: room for the widest the
+    // control takes (three digits at most, as typed values have) and for
+    // the one shown.
+    const auto digits = [](qint64 value) { return qsizetype(QString::number(value).size()); };
+    const qsizetype widest = std::clamp(std::max(m_maxIntegerValue > 0 ? digits(m_maxIntegerValue) : qsizetype(3),
+                                                 digits(m_minIntegerValue)),
+                                        qsizetype(1), qsizetype(3));
+    const QFontMetrics metrics(field->font());
+    field->setMinimumWidth(std::max({50, metrics.horizontalAdvance(QString(widest, QLatin1Char('8'))) + 4,
+                                     metrics.horizontalAdvance(text) + 4}));
 }
 
 void NumberDisplayController::store(qint64 value)

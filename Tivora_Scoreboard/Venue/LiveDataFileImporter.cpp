@@ -9,10 +9,10 @@
 #include <QNetworkRequest>
 #include <QMessageBox>
 #include <QPointer>
-#include <QXmlStreamReader>
 
 #include "BaseballData.h"
 #include "GameData.h"
+#include "LiveDataKind.h"
 #include "MLBBoxScore.h"
 #include "MLBData.h"
 #include "MLBParserController.h"
@@ -28,8 +28,6 @@
 Q_LOGGING_CATEGORY(lcLiveDataImport, "venue.livedata")
 
 namespace {
-
-const char* const kStatCrewRoots[] = {"fbgame", "bsgame", "bbgame", "sogame", "lcgame", "vbgame"};
 
 QString statCrewRootFor(SportType type)
 {
@@ -133,25 +131,7 @@ LiveDataFileImporter::~LiveDataFileImporter()
     m_queue->shutdown();
 }
 
-SportsDataType LiveDataFileImporter::identify(const QByteArray& document)
-{
-    QXmlStreamReader reader(document);
-    SportsDataType type = SportsDataType::unidentified;
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView name = reader.name();
-        if (name == QLatin1String("boxscore")) {
-            type = SportsDataType::mlb;
-            continue;
-        }
-        for (const char* root : kStatCrewRoots)
-            if (name == QLatin1String(root))
-                type = SportsDataType::statCrew;
-    }
-    // A DTD, an undeclared entity or broken markup all end as an error.
-    return reader.hasError() ? SportsDataType::unidentified : type;
-}
+SportsDataType LiveDataFileImporter::identify(const QByteArray& document) { return liveDataKindOfDocument(document); }
 
 LiveDataFileImporter::Parsed LiveDataFileImporter::parseDocument(const QByteArray& document, const QString& path,
                                                                  bool identifyOnly)

@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -84,11 +85,20 @@ inline int changedOutputPixels(const QImage& before, const QImage& after, const 
     return changed;
 }
 
-// The element's text as one line in its own font on a 72 dpi image (a point
+// The element's font at the size its text is drawn (a bound value too wide
+// for its box is drawn smaller).
+inline QFont drawnFont(const std::shared_ptr<TSTextElement>& element)
+{
+    QFont font = TSTextAttributes::fontOf(element->textStorage().attributesAtIndex(0));
+    font.setPointSizeF(font.pointSizeF() * element->boundTextScale());
+    return font;
+}
+
+// The element's text as one line in its drawn font on a 72 dpi image (a point
 // is a pixel on the output): the width of its ink.
 inline int inkWidthAlone(const std::shared_ptr<TSTextElement>& element, const QString& text)
 {
-    const QFont font = TSTextAttributes::fontOf(element->textStorage().attributesAtIndex(0));
+    const QFont font = drawnFont(element);
     QImage image(int(font.pointSizeF() * (text.size() + 2)), int(font.pointSizeF() * 2), QImage::Format_ARGB32_Premultiplied);
     image.setDotsPerMeterX(2835);
     image.setDotsPerMeterY(2835);
@@ -111,11 +121,14 @@ inline int inkWidthAlone(const std::shared_ptr<TSTextElement>& element, const QS
 
 // What is wrong with the element's text as the frame shows it: empty when its
 // ink keeps clear of the box's edges, is one line high and is as wide as the
-// text drawn alone on one line (a wrapped or cut text is narrower).
-inline std::string drawnWhole(const QImage& frame, const std::shared_ptr<TSTextElement>& element)
+// text drawn alone on one line (a wrapped or cut text is narrower). scale is
+// the frame's size to the board's (a 1280 x 720 output of a 1920 x 1080 board
+// shows it at two thirds).
+inline std::string drawnWhole(const QImage& frame, const std::shared_ptr<TSTextElement>& element, double scale = 1.0)
 {
     const QString text = element->text().trimmed();
-    const QRect box = element->bounds().toAlignedRect().intersected(frame.rect());
+    const QRectF bounds = element->bounds();
+    const QRect box = QRectF(bounds.topLeft() * scale, bounds.size() * scale).toAlignedRect().intersected(frame.rect());
     QHash<QRgb, int> counts;
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x)
@@ -146,10 +159,10 @@ inline std::string drawnWhole(const QImage& frame, const std::shared_ptr<TSTextE
         return describe("nothing drawn");
     if (ink.left() <= box.left() || ink.right() >= box.right() || ink.top() <= box.top() || ink.bottom() >= box.bottom())
         return describe("ink at the box's edge");
-    const QFont font = TSTextAttributes::fontOf(element->textStorage().attributesAtIndex(0));
-    if (ink.height() > font.pointSizeF() * 1.2)
+    const QFont font = drawnFont(element);
+    if (ink.height() > font.pointSizeF() * 1.2 * scale)
         return describe("more than one line");
-    const int alone = inkWidthAlone(element, text);
+    const int alone = int(std::lround(inkWidthAlone(element, text) * scale));
     if (std::abs(ink.width() - alone) > std::max(4, alone / 25))
         return describe(("not as wide as the text alone (" + std::to_string(alone) + ")").c_str());
     return {};

@@ -3,23 +3,41 @@
 // them, and three-digit scores. Every control keeps its whole face: the
 // baseball screen's inning column, its at-bat names and line-score names,
 // and the volleyball screen's set grid; a custom sport's team panel of
-// fourteen controls keeps every title whole and apart. (The widest
+// fourteen controls keeps every title whole and apart. Every board keeps
+// four-digit scores and three-digit sets whole on the output. (The widest
 // message: in TSMessagesEndToEndTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QScrollArea>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTableView>
 #include <QTest>
 
 #include "CustomControlDescription.h"
 #include "CustomControlsDocument.h"
 #include "CustomSportViewController.h"
+#include "DataPromptViewController.h"
+#include "InspectorTabViewController.h"
+#include "PlayerInspectorViewController.h"
+#include "PlayerGroupViewController.h"
+#include "PlayerTabViewController.h"
+#include "PlayerViewController.h"
+#include "PlayersListViewController.h"
+#include "TSDisplaySettingsController.h"
+#include "TSDisplaySlide.h"
+#include "TSOutputFrameSupport.h"
+#include "TSScoreTextFieldView.h"
+#include "TSTemplateDocument.h"
 #include "CustomTeamViewController.h"
 #include "SportViewController.h"
 #include "SportsMacroController.h"
@@ -60,6 +78,21 @@ bool showsWhole(const QLineEdit* field)
     return field->fontMetrics().horizontalAdvance(field->text()) <= room;
 }
 
+// The same by the style's own rule: the text fits the field's contents
+// less its frame, its text margins and the line edit's two-pixel margins.
+bool showsAllOf(const QLineEdit* field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->contentsRect();
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                               .marginsRemoved(field->textMargins());
+    return field->fontMetrics().horizontalAdvance(field->text()) <= contents.width() - 2 * 2;
+}
+
 void typeInto(QLineEdit* field, const QString& text)
 {
     ASSERT_TRUE(field);
@@ -69,6 +102,42 @@ void typeInto(QLineEdit* field, const QString& text)
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
     TSTestSupport::processEventsFor(30);
+}
+
+// The custom sport's controls file as its editor keeps it: a number control
+// of each title for every team.
+bool writeCustomTeamControls(TSAppDelegate& delegate, const QStringList& titles)
+{
+    const QString bundle = TSPaths::expandTildeInPath(delegate.userDataPath());
+    auto document = std::make_shared<CustomControlsDocument>();
+    document->setNumberOfTeams(2);
+    CustomControlDescriptionList controls;
+    for (const QString& title : titles) {
+        auto control = std::make_shared<CustomControlDescription>();
+        control->applyControlType(CustomControlType::number);
+        control->setTitle(title);
+        control->setMax(999);
+        controls << control;
+    }
+    document->setTeamControls(controls);
+    TSError error;
+    const bool written = QFileInfo(bundle).isDir() &&
+                         document->writeToURL(QDir(bundle).filePath(QStringLiteral("Custom.sbcntrl")),
+                                              CustomControlsDocumentType, &error);
+    EXPECT_TRUE(written) << bundle.toStdString() << ": " << error.localizedDescription().toStdString();
+    return written;
+}
+
+// The sports of the chooser's tiles.
+QStringList chooserSports(TSAppDelegate& delegate)
+{
+    delegate.showSportsSelector();
+    QStringList sports;
+    if (delegate.sportSelectorWindow())
+        for (QPushButton* tile : delegate.sportSelectorWindow()->findChildren<QPushButton*>())
+            if (tile->objectName().endsWith(QStringLiteral("Button")))
+                sports << tile->objectName().chopped(6);
+    return sports;
 }
 
 SportViewController* choose(TSAppDelegate& delegate, const QString& sport)
@@ -227,10 +296,7 @@ TEST(TSWidestValues, ACustomSportOfFourteenControlsKeepsEveryTitleWholeAndApart)
     ScriptedDialogs dialogs;
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    const QString bundle = TSPaths::expandTildeInPath(delegate.userDataPath());
-    ASSERT_TRUE(QFileInfo(bundle).isDir()) << bundle.toStdString();
-
-    // The sport's controls file as its editor keeps it: fourteen team controls.
+    // Fourteen team controls.
     const QStringList titles = {
         QStringLiteral("Score"),          QStringLiteral("Shots on Goal"),   QStringLiteral("Penalty Minutes"),
         QStringLiteral("Power Plays"),    QStringLiteral("Corner Kicks"),    QStringLiteral("Timeouts Left"),
@@ -238,20 +304,7 @@ TEST(TSWidestValues, ACustomSportOfFourteenControlsKeepsEveryTitleWholeAndApart)
         QStringLiteral("Red Cards"),      QStringLiteral("Saves"),           QStringLiteral("Offsides"),
         QStringLiteral("Substitutions"),  QStringLiteral("Challenges Left"),
     };
-    auto document = std::make_shared<CustomControlsDocument>();
-    document->setNumberOfTeams(2);
-    CustomControlDescriptionList controls;
-    for (const QString& title : titles) {
-        auto control = std::make_shared<CustomControlDescription>();
-        control->applyControlType(CustomControlType::number);
-        control->setTitle(title);
-        control->setMax(999);
-        controls << control;
-    }
-    document->setTeamControls(controls);
-    TSError error;
-    ASSERT_TRUE(document->writeToURL(QDir(bundle).filePath(QStringLiteral("Custom.sbcntrl")), CustomControlsDocumentType, &error))
-        << error.localizedDescription().toStdString();
+    ASSERT_TRUE(writeCustomTeamControls(delegate, titles));
 
     auto* screen = dynamic_cast<CustomSportViewController*>(choose(delegate, QStringLiteral("Custom")));
     ASSERT_TRUE(screen);
@@ -317,12 +370,7 @@ TEST(TSWidestValues, EverySportsMacroStripKeepsItsTilesWhole)
     ScriptedDialogs dialogs;
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    delegate.showSportsSelector();
-    ASSERT_TRUE(delegate.sportSelectorWindow());
-    QStringList sports;
-    for (QPushButton* tile : delegate.sportSelectorWindow()->findChildren<QPushButton*>())
-        if (tile->objectName().endsWith(QStringLiteral("Button")))
-            sports << tile->objectName().chopped(6);
+    const QStringList sports = chooserSports(delegate);
     ASSERT_GE(sports.size(), 10) << sports.join(QLatin1Char(' ')).toStdString();
     for (const QString& sport : sports) {
         SCOPED_TRACE(sport.toStdString());
@@ -355,4 +403,295 @@ TEST(TSWidestValues, EverySportsMacroStripKeepsItsTilesWhole)
     }
     delegate.applicationWillTerminate();
     SportsSettingsDialogs::setShared(nullptr);
+}
+
+// The operator's screen at its widest values, in the window of a 1280 x 800
+// screen: fifteen of the widest capital in the baseball line score's name
+// cells, three-digit set scores in the volleyball set grid, "123" in every
+// value box of a custom sport of fourteen controls, and a goalie's 60:00 in
+// the lacrosse Player tab. Each shows all of its text.
+TEST(TSWidestValues, ScreenCellsKeepFifteenCapitalsAndThreeDigitsWhole)
+{
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    TSQuietSportsDialogs sportsDialogs;
+    SportsSettingsDialogs::setShared(&sportsDialogs);
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    const QString widest = QStringLiteral("WWWWWWWWWWWWWWW");
+
+    // Baseball: the line score's name cells.
+    SportViewController* screen = choose(delegate, QStringLiteral("Baseball"));
+    ASSERT_TRUE(screen);
+    QWidget* view = screen->view();
+    const QList<QLineEdit*> names = view->findChildren<QLineEdit*>(QStringLiteral("teamNameTextField"));
+    ASSERT_EQ(names.size(), 2);
+    for (QLineEdit* name : names)
+        typeInto(name, widest);
+    names.last()->clearFocus();
+    TSTestSupport::processEventsFor(50);
+    for (QLineEdit* name : names) {
+        EXPECT_EQ(name->text(), widest);
+        EXPECT_TRUE(showsAllOf(name)) << "the name's cell shows all of it: " << where(name, view);
+        EXPECT_TRUE(inside(name, view)) << where(name, view);
+    }
+
+    // Volleyball: every cell of the set grid at three digits.
+    screen = choose(delegate, QStringLiteral("Volleyball"));
+    ASSERT_TRUE(screen);
+    view = screen->view();
+    QLineEdit* first = view->findChild<QLineEdit*>(QStringLiteral("teamOneSetOne"));
+    ASSERT_TRUE(first);
+    QList<QLineEdit*> sets;
+    for (QLineEdit* field : first->parentWidget()->findChildren<QLineEdit*>())
+        if (field->isVisibleTo(view))
+            sets << field;
+    ASSERT_EQ(sets.size(), 10);
+    for (QLineEdit* field : sets)
+        typeInto(field, QStringLiteral("999"));
+    sets.last()->clearFocus();
+    TSTestSupport::processEventsFor(50);
+    for (QLineEdit* field : sets) {
+        EXPECT_EQ(field->text(), QStringLiteral("999")) << field->objectName().toStdString();
+        EXPECT_TRUE(showsAllOf(field)) << where(field, view);
+    }
+
+    // A custom sport of fourteen controls: "123" typed into each value box.
+    QStringList titles;
+    for (int i = 1; i <= 14; ++i)
+        titles << QStringLiteral("Count %1").arg(i);
+    ASSERT_TRUE(writeCustomTeamControls(delegate, titles));
+    auto* custom = dynamic_cast<CustomSportViewController*>(choose(delegate, QStringLiteral("Custom")));
+    ASSERT_TRUE(custom);
+    TSTestSupport::processEventsFor(100);
+    int boxes = 0;
+    for (CustomTeamViewController* team : custom->teamViewControllers()) {
+        for (TSScoreTextFieldView* box : team->view()->findChildren<TSScoreTextFieldView*>()) {
+            if (!box->isVisibleTo(custom->view()))
+                continue;
+            QTest::mouseClick(box, Qt::LeftButton);
+            ASSERT_TRUE(box->popOver() && box->popOver()->textField());
+            QLineEdit* typed = box->popOver()->textField();
+            typed->selectAll();
+            QTest::keyClicks(typed, QStringLiteral("123"));
+            QTest::keyClick(typed, Qt::Key_Return);
+            TSTestSupport::processEventsFor(20);
+            ++boxes;
+        }
+    }
+    EXPECT_EQ(boxes, 2 * titles.size());
+    TSTestSupport::processEventsFor(50);
+    for (CustomTeamViewController* team : custom->teamViewControllers())
+        for (TSScoreTextFieldView* box : team->view()->findChildren<TSScoreTextFieldView*>()) {
+            if (!box->isVisibleTo(custom->view()))
+                continue;
+            EXPECT_EQ(box->text(), QStringLiteral("123"));
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->contentsRect().width())
+                << "the value box cuts its value: " << where(box, team->view());
+        }
+
+    // Lacrosse: Window > Players, a new team and player, the Player tab's
+    // Goalie Minutes, at a desktop's 12-point type.
+    screen = choose(delegate, QStringLiteral("Lacrosse"));
+    ASSERT_TRUE(screen);
+    const QFont type = QApplication::font();
+    QFont desktop = type;
+    desktop.setPointSize(12);
+    QApplication::setFont(desktop);
+    delegate.validateMenuItems();
+    delegate.action(QStringLiteral("openPlayers"))->trigger();
+    PlayerViewController* module = screen->playerViewController();
+    ASSERT_TRUE(module);
+    DataPromptViewController* prompt = module->dataPromptViewController();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return prompt->view()->isVisible(); }));
+    QPushButton* addTeam = nullptr;
+    for (QPushButton* button : prompt->view()->findChildren<QPushButton*>())
+        if (button->text() == QLatin1String("Add New Team") && button->isVisibleTo(prompt->view()))
+            addTeam = button;
+    ASSERT_TRUE(addTeam);
+    addTeam->click();
+    PlayersListViewController* list = module->playersListViewController();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return list->selectedTeam() != nullptr; }));
+    // The list's + button, then Add Player in its menu.
+    QTest::mouseClick(list->addButton(), Qt::LeftButton);
+    QMenu* menu = list->addMenu();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return menu->isVisible(); }));
+    QAction* addPlayer = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QLatin1String("Add Player"))
+            addPlayer = action;
+    ASSERT_TRUE(addPlayer);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(addPlayer).center());
+    PlayerGroupViewController* table = nullptr;
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        table = nullptr;
+        for (PlayerGroupViewController* shown : list->groupTables())
+            if (!table && shown->numberOfRows() > 0 && shown->playersTableView()->isVisible())
+                table = shown;
+        return table != nullptr;
+    })) << "the new player is listed";
+    QTableView* rows = table->playersTableView();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(0, 0)).center());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return list->selectedPlayer() != nullptr; }));
+    PlayerTabViewController* tab = module->inspectorViewController()->tabController()->playerTabViewController();
+    ASSERT_TRUE(tab && tab->player());
+    auto* minutes = tab->view()->findChild<QLineEdit*>(QStringLiteral("stats.goalie_minutes"));
+    ASSERT_TRUE(minutes);
+    ASSERT_TRUE(minutes->isEnabled());
+    typeInto(minutes, QStringLiteral("60:00"));
+    minutes->clearFocus();
+    TSTestSupport::processEventsFor(50);
+    EXPECT_EQ(minutes->text(), QStringLiteral("60:00"));
+    EXPECT_TRUE(showsAllOf(minutes)) << where(minutes, tab->view());
+    delegate.window()->grab().save(QDir::temp().filePath(QStringLiteral("tivora-widest-player-tab.png")));
+    QApplication::setFont(type);
+
+    delegate.applicationWillTerminate();
+    SportsSettingsDialogs::setShared(nullptr);
+}
+
+namespace {
+
+// The board's bound texts, named by the keys they show.
+QList<std::shared_ptr<TSTextElement>> boundTexts(const std::shared_ptr<TSDisplaySlide>& slide)
+{
+    QList<std::shared_ptr<TSTextElement>> texts;
+    if (slide)
+        for (const auto& element : slide->displayElements())
+            if (auto text = std::dynamic_pointer_cast<TSTextElement>(element))
+                if (!text->storedDisplayName().isEmpty() && !text->dynamicProperties().isEmpty())
+                    texts << text;
+    return texts;
+}
+
+// One output size: every sport's board with both scores at 2210, as a
+// controller sends them, and each set of a set grid typed as 101; every
+// bound text is drawn whole.
+void checkEveryBoard(const QSize& output)
+{
+    SCOPED_TRACE(std::to_string(output.width()) + "x" + std::to_string(output.height()));
+    resetAppState();
+    // The documents of a run before, whose files are gone.
+    closeAllDocuments();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    TSDisplaySettingsController::sharedController().setOutputWidth(output.width());
+    TSDisplaySettingsController::sharedController().setOutputHeight(output.height());
+    TSQuietSportsDialogs sportsDialogs;
+    SportsSettingsDialogs::setShared(&sportsDialogs);
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    const QStringList sports = chooserSports(delegate);
+    ASSERT_GE(sports.size(), 10) << sports.join(QLatin1Char(' ')).toStdString();
+    const QString score = QStringLiteral("2210");
+    const QString set = QStringLiteral("101");
+    for (const QString& sport : sports) {
+        SCOPED_TRACE(sport.toStdString());
+        SportViewController* screen = choose(delegate, sport);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
+        TSRendererHelper::instance()->stopDisplayLink();
+        // The board's set rows show the ended sets: the fifth set is played.
+        if (auto* fifth = screen->view()->findChild<QRadioButton*>(QStringLiteral("setButton5")))
+            fifth->click();
+        screen->setTeamOneScoreIfNeedsUpdate(score);
+        screen->setTeamTwoScoreIfNeedsUpdate(score);
+        int typedSets = 0;
+        for (const char* team : {"teamOne", "teamTwo"})
+            for (const char* number : {"One", "Two", "Three", "Four", "Five"})
+                if (auto* field = screen->view()->findChild<QLineEdit*>(QLatin1String(team) + QStringLiteral("Set") +
+                                                                         QLatin1String(number));
+                    field && field->isVisibleTo(screen->view())) {
+                    typeInto(field, set);
+                    ++typedSets;
+                }
+        // The custom sport's new board binds no score, Australian football's
+        // is its goals' and behinds'; tennis scores are points.
+        const bool scored = sport != QLatin1String("Custom") && sport != QLatin1String("Tennis") &&
+                            sport != QLatin1String("AustralianFootball");
+        int scores = 0;
+        int setsShown = 0;
+        TSTestSupport::waitUntil(
+            [&] {
+                TSTestSupport::processEventsFor(20);
+                scores = 0;
+                setsShown = 0;
+                for (const auto& text : boundTexts(screen->currentSlide())) {
+                    scores += text->text() == score;
+                    setsShown += text->text() == set;
+                }
+                return (!scored || scores >= 2) && setsShown >= std::min(typedSets, 8);
+            },
+            3000);
+        if (scored) {
+            EXPECT_GE(scores, 2) << "both scores on the board";
+        }
+        EXPECT_GE(setsShown, std::min(typedSets, 8)) << "the ended sets on the board";
+        // The board is drawn at its template's size (else the output's), fitted to the output.
+        const auto document = std::dynamic_pointer_cast<TSTemplateDocument>(screen->currentSlide()->document());
+        const double scale = document && document->width() > 0 ? output.width() / double(document->width()) : 1.0;
+        // The home team's panel is drawn (the board has faded in).
+        QImage frame;
+        EXPECT_TRUE(TSTestSupport::waitUntil(
+            [&] {
+                frame = settledOutputFrame();
+                return frame.size() == output && frame.pixel(int(60 * scale), int(500 * scale)) != frame.pixel(5, 5);
+            },
+            10000));
+        ASSERT_EQ(frame.size(), output);
+        int checked = 0;
+        for (const auto& text : boundTexts(screen->currentSlide())) {
+            if (text->text().trimmed().isEmpty())
+                continue;
+            SCOPED_TRACE(text->storedDisplayName().toStdString());
+            EXPECT_EQ(drawnWhole(frame, text, scale), "");
+            // Drawn smaller only as much as it must: a four-digit score
+            // still fills most of its panel's width.
+            if (text->text() == score) {
+                EXPECT_GE(text->boundTextScale(), 0.5);
+            }
+            ++checked;
+        }
+        EXPECT_GE(checked, 2);
+        if (::testing::Test::HasFailure())
+            frame.save(QStringLiteral("%1/widest-board-%2-%3.png").arg(QDir::tempPath(), sport).arg(output.width()));
+    }
+    delegate.applicationWillTerminate();
+    SportsSettingsDialogs::setShared(nullptr);
+}
+
+} // namespace
+
+// Every sport's board with both scores at four digits from a controller and
+// the sets of its set grid at three, on a 1920 x 1080 and a 1280 x 720
+// output: each value is drawn whole, on one line inside its box.
+TEST(TSWidestValues, EveryBoardKeepsFourDigitScoresAndThreeDigitSetsWhole)
+{
+    const QString size = qEnvironmentVariable("TS_WIDEST_BOARD_OUTPUT");
+    if (!size.isEmpty()) {
+        const QStringList sides = size.split(QLatin1Char('x'));
+        ASSERT_EQ(sides.size(), 2) << size.toStdString();
+        checkEveryBoard(QSize(sides[0].toInt(), sides[1].toInt()));
+        return;
+    }
+    checkEveryBoard(QSize(1920, 1080));
+    // The other output size in an application of its own, as a start with
+    // that setting is: this test again, in a child process.
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TS_WIDEST_BOARD_OUTPUT"), QStringLiteral("1280x720"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=TSWidestValues.EveryBoardKeepsFourDigitScoresAndThreeDigitSetsWhole")});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(240000));
+    const QByteArray log = child.readAll();
+    QByteArray failures;
+    for (const QByteArray& line : log.split('\n'))
+        if (line.contains("Failure") || line.contains("Which is") || line.contains("TSWidestValuesTest.cpp"))
+            failures += line + '\n';
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << "at 1280 x 720:\n" << failures.toStdString();
 }

@@ -260,6 +260,25 @@ TEST_F(TSEditorControllerTest, LeavingPostsTheChangeThenSavesThenLeaves)
     EXPECT_EQ(steps, (QStringList{"posted", "left after saving"}));
 }
 
+// Another program's clipboard under the slide type: what is no slide is
+// skipped, by Paste and by its menu item's check, and nothing is pasted.
+TEST_F(TSEditorControllerTest, ClipboardDataThatIsNoSlideIsSkipped)
+{
+    auto document = templateWithSlides({"S0", "S1"});
+    enter(9, document, TSIndexPath{0, 1});
+    auto* column = dynamic_cast<TSEditActionTarget*>(editor->layoutView());
+    ASSERT_TRUE(column);
+    for (const QByteArray& data : {QByteArray("<oops"), QByteArray("not xml at all"), QByteArray()}) {
+        SCOPED_TRACE(data.toStdString());
+        auto* mime = new QMimeData;
+        mime->setData(TSDisplaySlide::pasteboardType(), data);
+        QApplication::clipboard()->setMimeData(mime);
+        EXPECT_FALSE(column->validateEditAction(TSEditAction::Paste));
+        column->performEditAction(TSEditAction::Paste);
+        EXPECT_EQ(labels(document), (QStringList{"S0", "S1"}));
+    }
+}
+
 TEST_F(TSEditorControllerTest, SlideColumnPasteDeleteNavigationAndDrops)
 {
     auto document = templateWithSlides({"S0", "S1", "S2", "S3", "S4"});

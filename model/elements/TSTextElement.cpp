@@ -49,6 +49,38 @@ QVariantMap& classAppearance()
 
 bool isColor(const QVariant& value) { return value.metaType() == QMetaType::fromType<QColor>(); }
 
+void scaleFonts(TSAttributedString& storage, double factor)
+{
+    std::vector<std::pair<TSTextRange, QVariantMap>> runs;
+    storage.enumerateAttributes(storage.fullRange(), [&](const QVariantMap& a, TSTextRange r, bool&) {
+        runs.emplace_back(r, a);
+    });
+    for (auto& [range, attributes] : runs) {
+        QFont f = TSTextAttributes::fontOf(attributes);
+        f.setPointSizeF(f.pointSizeF() * factor);
+        attributes.insert(TA::font, f);
+        storage.setAttributes(attributes, range);
+    }
+}
+
+// The layout keeps every word whole on its line and every line inside the
+// height: a line that ends inside a word was broken there for want of room.
+bool fitsWhole(const TSTextLayout& layout, double height)
+{
+    if (layout.usedRect().height() > height + 0.5)
+        return false;
+    const QString chars = layout.displayedString().string();
+    const std::vector<TSTextLineFragment>& lines = layout.lines();
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i + 1].paragraph != lines[i].paragraph)
+            continue;
+        const qsizetype end = lines[i].range.end();
+        if (end > 0 && end <= chars.size() && !chars.at(end - 1).isSpace())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TSTextElement::TSTextElement() = default;
@@ -407,18 +439,44 @@ void TSTextElement::scaleFontByPercentage(double percentage)
 {
     if (m_textStorage.isEmpty())
         return;
-    editTextStorage([&](TSAttributedString& storage) {
-        std::vector<std::pair<TSTextRange, QVariantMap>> runs;
-        storage.enumerateAttributes(storage.fullRange(), [&](const QVariantMap& a, TSTextRange r, bool&) {
-            runs.emplace_back(r, a);
-        });
-        for (auto& [range, attributes] : runs) {
-            QFont f = TSTextAttributes::fontOf(attributes);
-            f.setPointSizeF(f.pointSizeF() * percentage);
-            attributes.insert(TA::font, f);
-            storage.setAttributes(attributes, range);
+    editTextStorage([&](TSAttributedString& storage) { scaleFonts(storage, percentage); });
+}
+
+double TSTextElement::boundTextScale() const
+{
+    const QRectF b = bounds();
+    if (dynamicProperties().isEmpty() || m_adjustsHeightToFit || m_textStorage.isEmpty() || b.width() <= 0 ||
+        b.height() <= 0)
+        return 1.0;
+    TSLayoutManager& manager = sharedLayoutManager();
+    const bool caps = manager.useAllCaps();
+    manager.setUseAllCaps(m_useAllCaps);
+    const auto fits = [&](double factor) {
+        TSAttributedString copy = m_textStorage;
+        if (factor != 1.0)
+            scaleFonts(copy, factor);
+        return fitsWhole(*layoutIn(copy, QSizeF(b.width(), unboundedTextLength)), b.height());
+    };
+    double scale = 1.0;
+    if (!fits(1.0)) {
+        // The largest scale that fits, to a hundredth of the type size at worst.
+        double low = 0.0;
+        double high = 1.0;
+        const double across = b.width() - 2 * manager.lineFragmentPadding();
+        const double wide = layoutIn(m_textStorage, QSizeF(unboundedTextLength, unboundedTextLength))->usedRect().width() -
+                            2 * manager.lineFragmentPadding();
+        if (across > 0 && wide > across) {
+            const double guess = across / wide;
+            (fits(guess) ? low : high) = guess;
         }
-    });
+        while (high - low > 0.01) {
+            const double middle = (low + high) / 2;
+            (fits(middle) ? low : high) = middle;
+        }
+        scale = std::max(low, 0.01);
+    }
+    manager.setUseAllCaps(caps);
+    return scale;
 }
 
 void TSTextElement::resizeToSize(const QSizeF& newSize, const QSizeF& oldSize, bool shouldScaleFontSizes)
@@ -500,9 +558,14 @@ void TSTextElement::drawText(TSGraphicsContext& context) const
     const bool caps = manager.useAllCaps();
     manager.setUseAllCaps(m_useAllCaps);
     manager.setBackgroundLayoutEnabled(TSMainThread::isMainThread());
-    const QSizeF natural = naturalSize();
-    const QPointF origin(bounds().x(), textTopForHeight(natural.height()));
     TSAttributedString copy = m_textStorage;
+    QSizeF natural = naturalSize();
+    // A bound value wider or taller than its box is drawn smaller, whole.
+    if (const double scale = boundTextScale(); scale < 1.0) {
+        scaleFonts(copy, scale);
+        natural.setHeight(layoutIn(copy, QSizeF(natural.width(), unboundedTextLength))->usedRect().height());
+    }
+    const QPointF origin(bounds().x(), textTopForHeight(natural.height()));
     const int s = copy.isEmpty() ? 0 : int(copy.attributeAtIndex(TA::strokeWidth, 0).toDouble());
     if (s != 0)
         copy.addAttribute(TA::strokeWidth, double(2 * s), copy.fullRange());

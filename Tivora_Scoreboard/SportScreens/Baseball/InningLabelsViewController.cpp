@@ -89,11 +89,18 @@ void InningLabelsViewController::updateInningLabels()
 }
 
 
+QFont InningLabelsViewController::teamNameFont()
+{
+    // 14 points: fifteen W keep the line score inside a 1280 x 800 screen.
+    QFont font;
+    font.setPointSize(14);
+    return font;
+}
+
 int InningLabelsViewController::teamNameWidth()
 {
-    QFont font;
-    font.setPointSize(16);
-    return std::max(156, QFontMetrics(font).horizontalAdvance(QString(15, QLatin1Char('M'))) + 14);
+    // W is the widest capital; the field's frame and margins take 8.
+    return std::max(156, QFontMetrics(teamNameFont()).horizontalAdvance(QString(15, QLatin1Char('W'))) + 14);
 }
 
 #include "moc_InningLabelsViewController.cpp"

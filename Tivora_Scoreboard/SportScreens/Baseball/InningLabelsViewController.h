@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QPointer>
 
@@ -20,8 +21,9 @@ public:
     // runs, hits and errors columns: three digits whole in each.
     static constexpr int kColumnWidth = 56;
     static constexpr int kTotalWidth = 60;
-    // The line score's team name cells: room for fifteen capitals of the
-    // name's 16-point font, 156 at least.
+    // The line score's team name cells: their font, and room for fifteen of
+    // its widest capital, 156 at least.
+    static QFont teamNameFont();
     static int teamNameWidth();
 
     InningsDisplayDataSource* dataSource() const { return m_dataSource; }

@@ -30,9 +30,7 @@ QLineEdit* InningsViewController::teamNameTextField()
     if (!m_teamNameTextField) {
         m_teamNameTextField = new QLineEdit;
         m_teamNameTextField->setObjectName(QStringLiteral("teamNameTextField"));
-        QFont font = m_teamNameTextField->font();
-        font.setPointSize(16);
-        m_teamNameTextField->setFont(font);
+        m_teamNameTextField->setFont(InningLabelsViewController::teamNameFont());
         // Room for a name of fifteen capitals; a longer one shows its start
         // once typed.
         m_teamNameTextField->setFixedSize(InningLabelsViewController::teamNameWidth(), 32);
