@@ -91,7 +91,7 @@ void DeviceControlledNotifierView::viewDidLoad()
         options.isEmpty()
             ? TSLocalizedString(QStringLiteral("TS_NO_OPTIONS"), QString(), QStringLiteral("No options for this Controller"))
             : TSLocalizedString(QStringLiteral("TS_RELINQUISH"), QString(),
-                                QStringLiteral("Check the options to relinquish control from the Serial Device")));
+                                QStringLiteral("Check the options to relinquish control from the Controller")));
     auto& defaults = TSUserDefaults::standardUserDefaults();
     for (auto it = options.cbegin(); it != options.cend(); ++it) {
         const QString defaultName = it.value();

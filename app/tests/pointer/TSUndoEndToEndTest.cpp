@@ -31,16 +31,6 @@ namespace {
 
 QPoint globalCentre(QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
 
-// The toolbar's button for the item of that identifier.
-QWidget* toolbarButton(TSAppDelegate& delegate, const QString& identifier)
-{
-    QToolBar* bar = delegate.windowController()->toolBar();
-    for (QAction* item : bar->actions())
-        if (item->objectName() == identifier)
-            return bar->widgetForAction(item);
-    return nullptr;
-}
-
 // Edit > Undo with two clicks: the menu bar's Edit, then its Undo.
 bool clickEditUndo(TSAppDelegate& delegate, QString* why)
 {
