@@ -294,8 +294,11 @@ const char* const kWrittenOwner = "_ts_transientForWritten";
 // parent stays, and with it what a modal window blocks.
 void writeOwner(QWindow* window, bool raise = false)
 {
+    // The offscreen platform answers for X11 too, without a connection of its own.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window || !window->handle() || !window->isVisible())
+    if (!x11 || !x11->connection() || !window || !window->handle() || !window->isVisible())
         return;
     xcb_connection_t* connection = x11->connection();
     const auto id = xcb_window_t(window->winId());

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "TSLocalizedString.h"
+#include "TSScreenPlacement.h"
 #include "TSUserDefaults.h"
 
 DeviceControlledNotifierView::DeviceControlledNotifierView(QObject* parent) : QObject(parent) {}
@@ -182,15 +183,7 @@ void DeviceControlledNotifierView::showSerialDeviceOptions(QWidget* sender)
     m_popover->adjustSize();
     // Below the sender, preferring its lower edge; above it when the screen
     // has no room underneath; moved along so that it stays on the screen.
-    QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
-    if (const QScreen* screen = anchor->screen()) {
-        const QRect available = screen->availableGeometry();
-        if (at.y() + m_popover->height() > available.bottom())
-            at = anchor->mapToGlobal(QPoint(0, -m_popover->height()));
-        at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - m_popover->width())));
-        at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - m_popover->height())));
-    }
-    m_popover->move(at);
+    m_popover->move(TSScreenPlacement::popoverOrigin(anchor, m_popover->size()));
     m_popover->show();
     // Once shown, what it draws (its frame aside) is kept on the screen.
     if (const QScreen* screen = anchor->screen()) {
