@@ -3030,6 +3030,7 @@ void TivMediaBinController::inspectCue(const std::shared_ptr<TSCue>& cue)
     m_cueInputPopover->move(TSScreenPlacement::popoverOrigin(
         anchorView, m_cueInputPopover->size(), QPoint(anchor.center().x() - m_cueInputPopover->width() / 2, anchor.bottom())));
     m_cueInputPopover->show();
+    TSScreenPlacement::keepShownOnScreen(m_cueInputPopover, anchorView);
 }
 
 // ================================================================ the Edit menu

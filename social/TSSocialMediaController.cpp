@@ -827,6 +827,7 @@ void TSSocialMediaController::showPrefsPopover()
     if (m_preferencesButton)
         m_preferencesPopover->move(TSScreenPlacement::popoverOrigin(m_preferencesButton, m_preferencesPopover->size()));
     m_preferencesPopover->show();
+    TSScreenPlacement::keepShownOnScreen(m_preferencesPopover, m_preferencesButton);
 }
 
 void TSSocialMediaController::prefsTableAction(int row)

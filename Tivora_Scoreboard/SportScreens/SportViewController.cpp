@@ -3265,6 +3265,7 @@ void SportViewController::showSlideSelector(QWidget* sender)
                                                        QPoint(sender->width() / 2 - popover->width() / 2, sender->height())));
     m_slideSelectorPopover = popover;
     popover->show();
+    TSScreenPlacement::keepShownOnScreen(popover, sender);
 }
 
 QImage SportViewController::scoreboardThumbnail()

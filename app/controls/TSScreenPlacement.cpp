@@ -44,6 +44,16 @@ QPoint popoverOrigin(const QWidget* anchor, const QSize& size, QPoint at)
     return keptWithin(QRect(origin, size), area).topLeft();
 }
 
+void keepShownOnScreen(QWidget* popup, const QWidget* anchor)
+{
+    if (!popup)
+        return;
+    const QRect area = availableAreaOf(anchor ? anchor : popup);
+    const QRect kept = keptWithin(popup->geometry(), area);
+    if (kept.topLeft() != popup->pos())
+        popup->move(kept.topLeft());
+}
+
 QRect windowOnScreenOf(const QWidget* owner, const QRect& geometry, const QMargins& frame)
 {
     const QRect area = availableAreaOf(owner);

@@ -20,6 +20,10 @@ QRect keptWithin(const QRect& frame, const QRect& area);
 // stays wholly on the anchor's screen (its available area).
 QPoint popoverOrigin(const QWidget* anchor, const QSize& size, QPoint at = QPoint(0, -1));
 
+// The pop-up once shown (the window system may have made it a little
+// larger than asked) moved back wholly onto the anchor's screen.
+void keepShownOnScreen(QWidget* popup, const QWidget* anchor);
+
 // A window of that geometry (its frame, title bar and borders outside it)
 // moved wholly onto the available area of the screen that shows owner.
 QRect windowOnScreenOf(const QWidget* owner, const QRect& geometry, const QMargins& frame);

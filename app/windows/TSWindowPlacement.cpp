@@ -71,7 +71,24 @@ void resizeWindowTopAlignedWithRect(QWidget* window, const QRect& rect, bool ani
         return;
     const QRect old = window->geometry();
     const int dw = rect.width() - old.width();
-    applyFrame(window, QRect(old.x() - dw / 2, old.y(), rect.width(), rect.height()), animated);
+    QRect frame(old.x() - dw / 2, old.y(), rect.width(), rect.height());
+    frame.moveTopLeft(placeOnScreenAt(window, frame));
+    applyFrame(window, frame, animated);
+}
+
+QPoint placeOnScreenAt(const QWidget* window, const QRect& geometry)
+{
+    const QScreen* screen = window ? screenOf(window) : nullptr;
+    if (!screen)
+        return geometry.topLeft();
+    const QMargins frame = frameMarginsOf(window);
+    // Moved only: the size is the window's to choose.
+    const QRect outer = geometry.marginsAdded(frame);
+    const QRect area = screen->availableGeometry();
+    QPoint at = outer.topLeft();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
+    return at + QPoint(frame.left(), frame.top());
 }
 
 void resizeWindowBy(QWidget* window, const QSize& delta, bool animate)

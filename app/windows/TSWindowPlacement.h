@@ -21,8 +21,13 @@ namespace TSWindowPlacement {
 
 // The given size about the old centre; animated.
 void resizeWindowCenteredWithRect(QWidget* window, const QRect& rect);
-// The given size; the horizontal centre and the top edge stay.
+// The given size; the horizontal centre and the top edge stay, unless the
+// window would pass its screen's edge: then it moves back onto the screen.
 void resizeWindowTopAlignedWithRect(QWidget* window, const QRect& rect, bool animated = true);
+// Where a window of that geometry goes so that, frame and title bar
+// included, it lies on its screen (as far as its size allows): the same
+// top-left point when it does already.
+QPoint placeOnScreenAt(const QWidget* window, const QRect& geometry);
 // Grows by delta; the top-left corner stays.
 void resizeWindowBy(QWidget* window, const QSize& delta, bool animate);
 

@@ -185,14 +185,7 @@ void DeviceControlledNotifierView::showSerialDeviceOptions(QWidget* sender)
     // has no room underneath; moved along so that it stays on the screen.
     m_popover->move(TSScreenPlacement::popoverOrigin(anchor, m_popover->size()));
     m_popover->show();
-    // Once shown, what it draws (its frame aside) is kept on the screen.
-    if (const QScreen* screen = anchor->screen()) {
-        const QRect available = screen->availableGeometry(), shown = m_popover->geometry();
-        const int dx = std::max(available.left() - shown.left(), std::min(0, available.right() - shown.right()));
-        const int dy = std::max(available.top() - shown.top(), std::min(0, available.bottom() - shown.bottom()));
-        if (dx != 0 || dy != 0)
-            m_popover->move(m_popover->pos() + QPoint(dx, dy));
-    }
+    TSScreenPlacement::keepShownOnScreen(m_popover, anchor);
 }
 
 #include "moc_DeviceControlledNotifierView.cpp"

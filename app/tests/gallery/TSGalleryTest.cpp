@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include "MLBServiceHosts.h"
+#include "OverlayWindowController.h"
 #include "PlayerWindowController.h"
 #include "SportViewController.h"
 #include "TSAppMenuTestSupport.h"
@@ -376,6 +377,7 @@ protected:
         // The program's windows, from the last sport's screen.
         for (const QString& menu : {QStringLiteral("Window"), QStringLiteral("Output"), QStringLiteral("File")})
             walkMenu(gallery, delegate, menu);
+        walkPlacedViews(gallery, delegate);
         QWidget* main = delegate.window();
         // The editor's picture is basketball's board, as the templates page tells it.
         delegate.action(QStringLiteral("showSportsSelector"))->trigger();
@@ -384,6 +386,10 @@ protected:
             basketball->click();
         TSTestSupport::processEventsFor(20);
         walkEditor(gallery, delegate);
+        // Preferences with basketball's board on the output, as the manual shows them (the Display pane
+        // says how the board fits the output).
+        gallery.open({QStringLiteral("Tivora Scoreboard"), QStringLiteral("Preferences")},
+                     delegate.action(QStringLiteral("openPrefs")), main);
         for (const auto& [object, name] : sports)
             if (object == sports.last().first) {
                 delegate.action(QStringLiteral("showSportsSelector"))->trigger();
@@ -392,8 +398,6 @@ protected:
                     last->click();
                 TSTestSupport::processEventsFor(20);
             }
-        gallery.open({QStringLiteral("Tivora Scoreboard"), QStringLiteral("Preferences")},
-                     delegate.action(QStringLiteral("openPrefs")), main);
         // About, and what its buttons open.
         QList<QWidget*> before;
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -411,6 +415,53 @@ protected:
             }
         gallery.setSettleTime(40);
         walkOpeners(gallery, {QStringLiteral("Sport"), sports.last().second}, main);
+    }
+
+    static QPushButton* shownButton(const QString& name)
+    {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* button = qobject_cast<QPushButton*>(widget); button && button->objectName() == name && button->isVisible())
+                return button;
+        return nullptr;
+    }
+
+    // What the program places by its button with the main window maximised: Window ▸ Social Media's
+    // Settings pop-up, and the overlay in a window of its own (its Windowed button); back as they were after.
+    void walkPlacedViews(TSGallery& gallery, TSAppDelegate& delegate)
+    {
+        QWidget* main = delegate.window();
+        QAction* social = delegate.action(QStringLiteral("openSocialMedia"));
+        revealMenuOf(social, main);
+        if (social && social->isEnabled()) {
+            social->trigger();
+            TSTestSupport::processEventsFor(20);
+            QPushButton* settings = shownButton(QStringLiteral("preferencesButton"));
+            EXPECT_TRUE(settings) << "Window ▸ Social Media shows its Settings button";
+            if (settings)
+                gallery.open({QStringLiteral("Window"), QStringLiteral("Social Media"), TSGallery::title(settings->text())}, settings);
+            for (QWidget* module : main->findChildren<QWidget*>(QStringLiteral("AttachedModuleWindow")))
+                if (module->isVisible())
+                    if (auto* close = module->findChild<QPushButton*>(QStringLiteral("closeButton")); close && close->isVisible())
+                        close->click();
+            TSTestSupport::processEventsFor(10);
+        }
+        OverlayWindowController* overlay = delegate.overlayWindowController();
+        QAction* overlayItem = delegate.action(QStringLiteral("openLiveData"));
+        if (!overlay || !overlayItem)
+            return;
+        revealMenuOf(overlayItem, main);
+        if (!overlay->isShowingWindow())
+            overlayItem->trigger();
+        TSTestSupport::processEventsFor(20);
+        auto* windowed = overlay->view()->findChild<QPushButton*>(QStringLiteral("toggleWindowedButton"));
+        ASSERT_TRUE(windowed && windowed->isVisible()) << "the overlay shows its Windowed button";
+        gallery.open({QStringLiteral("Window"), QStringLiteral("Overlay"), TSGallery::title(windowed->text())}, windowed, false);
+        EXPECT_TRUE(overlay->window()->isVisible()) << "Windowed opens the overlay's window";
+        windowed->click(); // back into the main window
+        TSTestSupport::processEventsFor(20);
+        if (overlay->isShowingWindow())
+            overlayItem->trigger();
+        TSTestSupport::processEventsFor(10);
     }
 
     // The notice of a scoreboard controller that drives the screen, and the popover of its options button
