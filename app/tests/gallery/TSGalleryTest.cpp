@@ -388,6 +388,11 @@ protected:
         walkEditor(gallery, delegate);
         // Preferences with basketball's board on the output, as the manual shows them (the Display pane
         // says how the board fits the output).
+        if (SportViewController* board = delegate.sportViewController(); board && !board->isScoreboardLive())
+            board->showScoreboardButton()->click();
+        EXPECT_TRUE(TSTestSupport::waitUntil(
+            [&] { return !TSRendererHelper::instance()->slideLayerSize().isEmpty(); }, 10000))
+            << "basketball's board is not on the output";
         gallery.open({QStringLiteral("Tivora Scoreboard"), QStringLiteral("Preferences")},
                      delegate.action(QStringLiteral("openPrefs")), main);
         for (const auto& [object, name] : sports)

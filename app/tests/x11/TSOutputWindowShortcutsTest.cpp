@@ -100,13 +100,28 @@ bool aboveOutput(const QWidget* window)
         3000);
 }
 
-} // namespace
-
-TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
+// A new installation whose licence is agreed to, on a display a window manager manages.
+void freshInstallation()
 {
     ASSERT_TRUE(windowManagerRuns()) << "no window manager on this display";
     resetAppState();
     TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+}
+
+QAction* toolbarOutputItem(TivWindow* main)
+{
+    if (QToolBar* toolbar = main->findChild<QToolBar*>())
+        for (QAction* item : toolbar->actions())
+            if (item->objectName() == QStringLiteral("TSOutput"))
+                return item;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(freshInstallation());
     // A first run chooses the sport; the next one opens the output at launch.
     {
         ScriptedDialogs first;
@@ -152,10 +167,7 @@ TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
     ASSERT_TRUE(activate(main, main->menuBar()));
     QToolBar* toolbar = main->findChild<QToolBar*>();
     ASSERT_TRUE(toolbar);
-    QAction* outputItem = nullptr;
-    for (QAction* item : toolbar->actions())
-        if (item->objectName() == QStringLiteral("TSOutput"))
-            outputItem = item;
+    QAction* outputItem = toolbarOutputItem(main);
     ASSERT_TRUE(outputItem);
     SportViewController* sport = delegate.sportViewController();
     if (!sport->isScoreboardLive())
@@ -259,15 +271,6 @@ bool inFrontWithTheKeyboard(QWidget* window)
     return above && keyboard;
 }
 
-QAction* toolbarOutputItem(TivWindow* main)
-{
-    if (QToolBar* toolbar = main->findChild<QToolBar*>())
-        for (QAction* item : toolbar->actions())
-            if (item->objectName() == QStringLiteral("TSOutput"))
-                return item;
-    return nullptr;
-}
-
 } // namespace
 
 // The recorder (opened before the output and after it), Preferences with
@@ -277,9 +280,7 @@ QAction* toolbarOutputItem(TivWindow* main)
 // under the output.
 TEST(TSOutputWindowStacking, TheProgramsWindowsStayInFrontOfTheOutputKeptAbove)
 {
-    ASSERT_TRUE(windowManagerRuns()) << "no window manager on this display";
-    resetAppState();
-    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    ASSERT_NO_FATAL_FAILURE(freshInstallation());
     QuitQuestionShown dialogs;
     TSAppDelegate delegate(&dialogs);
     launchIntoBasketball(delegate);
@@ -384,9 +385,7 @@ TEST(TSOutputWindowStacking, TheProgramsWindowsStayInFrontOfTheOutputKeptAbove)
 // scoreboard: the menu bar's keys work from every window of the program.
 TEST(TSOutputWindowShortcuts, CtrlQAndF2FromTheRecorder)
 {
-    ASSERT_TRUE(windowManagerRuns()) << "no window manager on this display";
-    resetAppState();
-    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    ASSERT_NO_FATAL_FAILURE(freshInstallation());
     ScriptedDialogs dialogs;
     TSAppDelegate delegate(&dialogs);
     launchIntoBasketball(delegate);
