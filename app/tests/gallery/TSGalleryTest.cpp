@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextStream>
@@ -579,6 +580,31 @@ TEST(TSLegibilityChecks, AWindowLargerThanItsScreenIsFound)
                                      [](const TSGallery::Seen& s) { return s.finding.kind == QLatin1String("off-screen"); });
         EXPECT_EQ(hit, found);
     }
+}
+
+// A window or pop-up that the program places past its screen's edge is found, on a pass of the screen's
+// own size; one wholly on the screen is not.
+TEST(TSLegibilityChecks, AWindowOrPopUpPlacedPastTheScreensEdgeIsFound)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect area = screen->geometry();
+    for (const Qt::WindowType type : {Qt::Tool, Qt::Popup})
+        for (const auto& [at, found] : {std::pair{area.topLeft() + QPoint(100, 100), false},
+                                        std::pair{area.bottomRight() - QPoint(300, 200), true}}) {
+            SCOPED_TRACE(std::to_string(int(type)) + (found ? " past the edge" : " on the screen"));
+            TSGallery gallery(QString(), area.size());
+            gallery.setPlacesPopups(true);
+            QWidget window(nullptr, type);
+            window.setObjectName(QStringLiteral("placedWindow"));
+            window.setGeometry(QRect(at, QSize(400, 300)));
+            window.show();
+            TSTestSupport::processEventsFor(5);
+            gallery.capture({QStringLiteral("Placed")}, &window);
+            const bool hit = std::any_of(gallery.findings().begin(), gallery.findings().end(),
+                                         [](const TSGallery::Seen& s) { return s.finding.kind == QLatin1String("off-screen"); });
+            EXPECT_EQ(hit, found);
+        }
 }
 
 // The checks themselves: each kind of fault, made on purpose in a small view, is found.
