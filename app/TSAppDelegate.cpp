@@ -647,8 +647,10 @@ private:
 } // namespace
 
 // Keys typed into the output window (a plain window, outside the widgets'
-// shortcut map) reach the commands of the menu bar as in the main window;
-// Escape stays the output window's own.
+// shortcut map), and keys that no view of another of the program's windows
+// took (the recorder, a module's window: the menu bar's shortcuts belong to
+// the main window), reach the commands of the menu bar as in the main
+// window. Escape stays the window's own.
 class TSOutputWindowKeys : public QObject {
 public:
     TSOutputWindowKeys(QObject* parent, std::function<bool(const QKeySequence&)> perform)
@@ -659,7 +661,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || !isOutputWindow(qobject_cast<QWindow*>(watched)))
+        if (event->type() != QEvent::KeyPress
+            || !(isOutputWindow(qobject_cast<QWindow*>(watched)) || isOtherWindow(qobject_cast<QWidget*>(watched))))
             return QObject::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
@@ -685,6 +688,17 @@ private:
             if (qobject_cast<TSRenderWindow*>(w))
                 return true;
         return false;
+    }
+
+    // A key reaches a window's own widget once no view in it took it. The
+    // main window has the commands itself; a modal window's keys are its own.
+    static bool isOtherWindow(QWidget* widget)
+    {
+        if (!widget || !widget->isWindow() || widget == TSWindowPlacement::mainWindow() || widget->isModal()
+            || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return false;
+        const Qt::WindowType type = widget->windowType();
+        return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
     }
 
     std::function<bool(const QKeySequence&)> m_perform;
@@ -1024,7 +1038,22 @@ void TSAppDelegate::finalizeInterface()
     m_windowController = new TivWindowController(m_window);
     m_dialogs->setParentWindow(m_window);
     TSWindowPlacement::setMainWindow(m_window);
-    TSWindowPlacement::setCoveringWindowProvider([this] { return outputWindowCoveringMainWindow(); });
+    // The output on the main window's screen covers it, kept above other
+    // windows or not: the main window's dialogs belong to the output then.
+    TSWindowPlacement::setCoveringWindowProvider([this]() -> QWindow* {
+        TSRenderWindow* output = TSRendererHelper::instance()->mainOutputWindow();
+        const bool covers = m_isOutputActive && m_window && output && output->isVisible() && output->screen() == m_window->screen();
+        return covers ? output : nullptr;
+    });
+    TSWindowPlacement::keepOwnWindowsInFront();
+    // The keyboard given to the main window under the output kept above it
+    // (Alt+Tab, a window closed) goes on to the output, where Escape closes it.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        if (!focus || !m_window || focus != m_window->windowHandle() || QApplication::activeModalWidget())
+            return;
+        if (QWindow* output = outputWindowCoveringMainWindow())
+            output->requestActivate();
+    });
     TSModuleLayoutWindowController::setMainWindow(m_window);
     auto* content = new TSMainBackground;
     content->setObjectName(QStringLiteral("contentView"));
@@ -2610,16 +2639,12 @@ void TSAppDelegate::toggleOutputWindow()
     }
     TSDisplaySettingsController::sharedController().setEnableOutPutScreen(m_isOutputActive);
     // On the main window's screen the output covers it: the keyboard goes
-    // with it (Escape closes it), and the windows open beside the main
-    // window stay in front of whichever covers the other.
+    // with it (Escape closes it). The windows open beside the main window
+    // stay in front of both (TSWindowPlacement::keepOwnWindowsInFront).
     delete m_outputKeyboardWatch;
     if (TSRenderWindow* output = TSRendererHelper::instance()->mainOutputWindow();
         m_isOutputActive && output && m_window && output->screen() == m_window->screen())
         giveOutputTheKeyboard(output);
-    for (QWidget* beside : {m_prefController ? m_prefController->preferencesPanel() : nullptr,
-                            static_cast<QWidget*>(m_outputRecorder.get())})
-        if (beside && beside->isVisible())
-            TSWindowPlacement::keepInFrontOfOwner(beside);
 }
 
 namespace {
@@ -2680,8 +2705,8 @@ TSOutputRecorderWindowController* TSAppDelegate::outputRecorder()
 void TSAppDelegate::openOutputRecorder()
 {
     TSOutputRecorderWindowController* recorder = outputRecorder();
-    // Kept above the main window (or the output covering it) by the window
-    // system, as a dialog of it.
+    // Kept above the main window and the output by the window system, as a
+    // dialog of the main window's.
     if (m_window)
         TSWindowPlacement::keepInFrontOfOwner(recorder);
     recorder->showWindow();

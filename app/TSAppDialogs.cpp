@@ -23,7 +23,7 @@ int TSAppDialogs::runAlert(const QString& message, const QString& informativeTex
     QList<QAbstractButton*> made;
     for (int i = 0; i < titles.size(); ++i)
         made.append(box.addButton(titles[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
-    // In front of the output window when that covers the main window.
+    // A window of the main window's, in front of the output window too.
     if (m_parent && m_parent == TSWindowPlacement::mainWindow())
         TSWindowPlacement::keepInFrontOfOwner(&box);
     box.exec();

@@ -6,6 +6,7 @@
 #include "TSBackgroundWork.h"
 #include "TSFileDialogs.h"
 #include "TSMainThreadWork.h"
+#include "TSScreenPlacement.h"
 #include "TSTransitionController.h"
 
 #include "TSBundle.h"
@@ -3040,14 +3041,10 @@ void TivMediaBinController::inspectCue(const std::shared_ptr<TSCue>& cue)
     layout->addWidget(editor);
     m_cueInputPopover->adjustSize();
     // Below the anchor's centre, kept on the anchor's screen.
-    QPoint at = anchorView->mapToGlobal(QPoint(anchor.center().x() - m_cueInputPopover->width() / 2, anchor.bottom()));
-    if (const QScreen* screen = anchorView->screen()) {
-        const QRect area = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - m_cueInputPopover->width())));
-        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - m_cueInputPopover->height())));
-    }
-    m_cueInputPopover->move(at);
+    m_cueInputPopover->move(TSScreenPlacement::popoverOrigin(
+        anchorView, m_cueInputPopover->size(), QPoint(anchor.center().x() - m_cueInputPopover->width() / 2, anchor.bottom())));
     m_cueInputPopover->show();
+    TSScreenPlacement::keepShownOnScreen(m_cueInputPopover, anchorView);
 }
 
 // ================================================================ the Edit menu

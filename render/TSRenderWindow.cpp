@@ -71,6 +71,7 @@ void TSRenderWindow::applyLevel(int level)
     // told first and lets go of its surface before it goes (its surface is
     // made again with the window).
     const bool shown = isVisible();
+    const bool hadKeyboard = isActive();
     destroy();
     setFlags(f);
     // The view shows again with the window (Qt hid it with its surface).
@@ -78,8 +79,13 @@ void TSRenderWindow::applyLevel(int level)
         m_contentView->setGeometry(0, 0, width(), height());
         m_contentView->setVisible(true);
     }
-    if (shown)
+    if (shown) {
+        // The window made anew takes the keyboard only back: it stays
+        // where the operator is (Preferences, where the box was ticked).
+        setProperty("_q_showWithoutActivating", !hadKeyboard);
         show();
+        setProperty("_q_showWithoutActivating", QVariant());
+    }
 }
 
 void TSRenderWindow::resizeEvent(QResizeEvent* event)

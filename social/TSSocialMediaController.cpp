@@ -12,6 +12,7 @@
 #include "TSPaths.h"
 #include "TSPresentationDocument.h"
 #include "TSRendererHelper.h"
+#include "TSScreenPlacement.h"
 #include "TSSocialItemViews.h"
 #include "TSSocialMediaCueController.h"
 #include "TSTemplateDocument.h"
@@ -823,11 +824,11 @@ void TSSocialMediaController::showPrefsPopover()
     }
     updateLoginViews();
     m_preferencesPopover->adjustSize();
-    QPoint at(0, 0);
+    // Below the button, wholly on its screen.
     if (m_preferencesButton)
-        at = m_preferencesButton->mapToGlobal(QPoint(0, m_preferencesButton->height()));
-    m_preferencesPopover->move(at);
+        m_preferencesPopover->move(TSScreenPlacement::popoverOrigin(m_preferencesButton, m_preferencesPopover->size()));
     m_preferencesPopover->show();
+    TSScreenPlacement::keepShownOnScreen(m_preferencesPopover, m_preferencesButton);
 }
 
 void TSSocialMediaController::prefsTableAction(int row)

@@ -7,11 +7,12 @@
 #include <QDir>
 
 void HTTPServerKeychain::passwordForHTTPServerWithUsername(const QString& user, QObject* context,
-                                                           std::function<void(std::optional<QString>)> completion)
+                                                           std::function<void(std::optional<QString>, bool)> completion)
 {
     TSKeychain::readPassword(serviceName(), user, context,
                              [completion = std::move(completion)](TSKeychain::Status status, const QString& secret) {
-                                 completion(status == TSKeychain::Status::Ok ? std::optional(secret) : std::nullopt);
+                                 completion(status == TSKeychain::Status::Ok ? std::optional(secret) : std::nullopt,
+                                            status == TSKeychain::Status::NotFound);
                              });
 }
 

@@ -14,9 +14,10 @@ class HTTPServerKeychain {
 public:
     static QString serviceName() { return QStringLiteral("Loopwright2"); }
 
-    // The stored password of the user, or none (not found or no keychain).
+    // The stored password of the user, or none (not found or no keychain);
+    // missing is true when the keychain answered that it holds none.
     static void passwordForHTTPServerWithUsername(const QString& user, QObject* context,
-                                                  std::function<void(std::optional<QString>)> completion);
+                                                  std::function<void(std::optional<QString> password, bool missing)> completion);
     // Stores (creates or replaces) the password; false when the keychain refused.
     static void setPasswordForHTTPServer(const QString& password, const QString& user, QObject* context,
                                          std::function<void(bool)> completion);

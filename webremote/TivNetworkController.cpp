@@ -96,37 +96,54 @@ TivNetworkController::TivNetworkController(QObject* parent) : QObject(parent), m
         kEnabled, [this](const QVariant&, const QVariant&) { handleHTTPServerEnableChanged(); }, true);
 }
 
-void TivNetworkController::loadStoredCredentials()
+void TivNetworkController::loadStoredCredentials(bool afterRevert)
 {
     const QString user = defaults().stringForKey(kUser);
     if (!user.isEmpty()) {
         // Until the keychain answers, the remote asks for credentials it cannot yet check.
         m_user = user;
         m_passwordPending = true;
-        HTTPServerKeychain::passwordForHTTPServerWithUsername(user, this, [this, user](std::optional<QString> password) {
-            m_passwordPending = false;
-            const bool wanted = m_user == user && !m_password;
-            if (wanted)
-                m_password = password;
-            if (!password) {
-                qCWarning(lcNetworkController, "no password in the keychain for the web remote's user");
-                if (wanted) {
-                    const QString problem = L("TS_WEB_REMOTE_PASSWORD_UNREAD",
-                                              "The web remote's password could not be read from the keyring, so the "
-                                              "remote answers this computer only. Start the desktop's keyring (Secret "
-                                              "Service) and enter the password again under Preferences \u25B8 Network.");
-                    setKeychainProblem(problem);
-                    // Told once at start, outside the keyring's answer.
-                    QTimer::singleShot(0, this, [this, problem] {
-                        m_alertRunner(L("TS_WEB_REMOTE_PASSWORD_LOST", "The web remote's password is not available."),
-                                      problem);
-                    });
+        HTTPServerKeychain::passwordForHTTPServerWithUsername(
+            user, this, [this, user, afterRevert](std::optional<QString> password, bool missing) {
+                m_passwordPending = false;
+                const bool wanted = m_user == user && !m_password;
+                if (wanted)
+                    m_password = password;
+                if (!password) {
+                    qCWarning(lcNetworkController, missing ? "no password in the keychain for the web remote's user"
+                                                           : "the keychain did not give the web remote's password");
+                    if (wanted)
+                        tellPasswordUnavailable(missing, afterRevert);
                 }
-            }
-            updateListeningScope();
-            refreshPasswordField();
-        });
+                updateListeningScope();
+                refreshPasswordField();
+            });
     }
+}
+
+void TivNetworkController::tellPasswordUnavailable(bool missing, bool afterRevert)
+{
+    QString title = L("TS_WEB_REMOTE_PASSWORD_LOST", "The web remote's password is not available.");
+    QString problem;
+    if (missing && afterRevert) {
+        title = L("TS_WEB_REMOTE_PASSWORD_NOT_IN_BACKUP", "The web remote's password is not in the backup.");
+        problem = L("TS_WEB_REMOTE_PASSWORD_NOT_IN_BACKUP_INFO",
+                    "Revert Preferences brought back the web remote's user but not its password, which the backup "
+                    "does not keep. Until you type it again under Preferences \u25B8 Network, the remote answers "
+                    "this computer only.");
+    } else if (missing) {
+        problem = L("TS_WEB_REMOTE_PASSWORD_NOT_IN_KEYRING",
+                    "The keyring holds no password for the web remote's user, so the remote answers this computer "
+                    "only. Type the password again under Preferences \u25B8 Network.");
+    } else {
+        problem = L("TS_WEB_REMOTE_PASSWORD_UNREAD",
+                    "The web remote's password could not be read from the keyring, so the remote answers this "
+                    "computer only. Start the desktop's keyring (Secret Service) and enter the password again under "
+                    "Preferences \u25B8 Network.");
+    }
+    setKeychainProblem(problem);
+    // Told once, outside the keyring's answer.
+    QTimer::singleShot(0, this, [this, title, problem] { m_alertRunner(title, problem); });
 }
 
 TivNetworkController::~TivNetworkController()
@@ -188,6 +205,14 @@ void TivNetworkController::setServingHTTPPassword(const std::optional<QString>& 
     m_password = password && !password->isEmpty() ? password : std::nullopt;
     m_passwordPending = false;
     updateListeningScope();
+    refreshPasswordField();
+}
+
+void TivNetworkController::clearPasswordField()
+{
+    // What was typed there goes with the password it stood for.
+    if (m_httpServerPasswordField)
+        m_httpServerPasswordField->clear();
     refreshPasswordField();
 }
 
@@ -428,6 +453,7 @@ void TivNetworkController::preferencesWereReset()
     m_password.reset();
     m_passwordPending = false;
     setKeychainProblem(QString());
+    clearPasswordField();
     // Without a password it answers this computer only.
     updateListeningScope();
     applyStoredAddress();
@@ -439,7 +465,8 @@ void TivNetworkController::preferencesWereReverted()
     m_password.reset();
     m_passwordPending = false;
     setKeychainProblem(QString());
-    loadStoredCredentials();
+    clearPasswordField();
+    loadStoredCredentials(true);
     updateListeningScope();
     applyStoredAddress();
 }
@@ -511,6 +538,8 @@ void TivNetworkController::credentialsFieldAction()
     defaults().setObject(user, kUser);
     setServingHTTPUser(user);
     if (!password.isEmpty()) {
+        // Taken: the field empties, and its placeholder says one is set.
+        m_httpServerPasswordField->clear();
         setServingHTTPPassword(password);
         storePassword();
     } else if (!m_password) {

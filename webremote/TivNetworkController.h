@@ -120,8 +120,13 @@ private:
     void publishCredentials();
     // The password field says whether a password is set (never which).
     void refreshPasswordField();
+    void clearPasswordField();
     // The stored user, with the password the keyring holds for it.
-    void loadStoredCredentials();
+    // After a revert, a password the keyring does not hold is the backup's
+    // gap, not the keyring's fault, and is told so.
+    void loadStoredCredentials(bool afterRevert = false);
+    // The pane's note and an alert: the password is not there, and why.
+    void tellPasswordUnavailable(bool missing, bool afterRevert);
     // The stored name and port, taken by a running remote.
     void applyStoredAddress();
     // The port the remote listens on, or the one it waits for; empty when off.

@@ -25,6 +25,7 @@
 #include "TSNotificationCenter.h"
 #include "TSPresentationDocument.h"
 #include "TSPropCue.h"
+#include "TSScreenPlacement.h"
 #include "TSTransitionController.h"
 #include "TSUserDefaults.h"
 
@@ -415,6 +416,27 @@ void TSModuleLayoutWindowController::placeBorderlessWindow(bool rounded)
     m_borderlessWindow->move(int(x), int(y));
 }
 
+void TSModuleLayoutWindowController::placeWindow()
+{
+    if (!m_window || m_window->isVisible())
+        return;
+    QWidget* main = mainWindow();
+    QRect frame = m_window->geometry();
+    // A first opening, without a saved frame: over the main window.
+    if (!m_window->property("placed").toBool() && defaults().dataForKey(frameKey(frameName())).isEmpty() && main)
+        frame.moveCenter(main->geometry().center());
+    m_window->setProperty("placed", true);
+    // Wholly on the main window's screen, title bar and borders too (an
+    // allowance for them until the window system has framed the window).
+    const QRect outer = m_window->frameGeometry();
+    const QMargins margins = outer == m_window->geometry()
+                                 ? QMargins(4, 32, 4, 4)
+                                 : QMargins(m_window->x() - outer.x(), m_window->y() - outer.y(),
+                                            outer.right() - m_window->geometry().right(),
+                                            outer.bottom() - m_window->geometry().bottom());
+    m_window->setGeometry(TSScreenPlacement::windowOnScreenOf(main ? main : m_window.data(), frame, margins));
+}
+
 void TSModuleLayoutWindowController::showWindow()
 {
     if (m_isOpen) {
@@ -429,6 +451,7 @@ void TSModuleLayoutWindowController::showWindow()
         if (m_borderlessWindow && m_borderlessWindow->isVisible())
             m_borderlessWindow->hide();
         moveViewInto(m_window);
+        placeWindow();
         m_window->show();
         m_window->raise();
         if (m_layoutView)

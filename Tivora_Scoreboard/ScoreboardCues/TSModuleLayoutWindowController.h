@@ -165,6 +165,9 @@ private:
     void buildView();
     void windowClosedByUser();
     void placeBorderlessWindow(bool rounded);
+    // The window of the windowed mode, before it shows: over the main window
+    // at its first opening, and wholly on the main window's screen.
+    void placeWindow();
     void moveViewInto(QWidget* container);
     void addClearButton(const std::shared_ptr<TSDisplaySlide>& copy);
     void removeClearButtonAt(qsizetype index);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "TSCueController.h"
+#include "TSScreenPlacement.h"
 #include "TivAudioBinController.h"
 
 #include "PlayerController.h"
@@ -3280,21 +3281,14 @@ void SportViewController::showSlideSelector(QWidget* sender)
     layout->addWidget(selector->view());
     connect(popover, &QObject::destroyed, popover, [selector]() mutable { selector.reset(); });
     popover->adjustSize();
-    if (sender) {
-        // Below the button, or above it where the screen ends first; never
-        // past the screen's edges.
-        QPoint at = sender->mapToGlobal(QPoint(sender->width() / 2 - popover->width() / 2, sender->height()));
-        if (const QScreen* screen = sender->screen()) {
-            const QRect room = screen->availableGeometry();
-            if (at.y() + popover->height() > room.bottom() + 1)
-                at.setY(sender->mapToGlobal(QPoint(0, 0)).y() - popover->height());
-            at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - popover->width())));
-            at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - popover->height())));
-        }
-        popover->move(at);
-    }
+    // Below the button, or above it where the screen ends first; never
+    // past the screen's edges.
+    if (sender)
+        popover->move(TSScreenPlacement::popoverOrigin(sender, popover->size(),
+                                                       QPoint(sender->width() / 2 - popover->width() / 2, sender->height())));
     m_slideSelectorPopover = popover;
     popover->show();
+    TSScreenPlacement::keepShownOnScreen(popover, sender);
 }
 
 QImage SportViewController::scoreboardThumbnail()

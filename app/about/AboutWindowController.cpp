@@ -362,6 +362,10 @@ void AboutWindowController::animateHeight(int height, std::function<void()> comp
     m_targetHeight = height;
     if (m_animation)
         m_animation->stop();
+    // Grown, the window stays on its screen: it moves up where its foot would pass the screen's.
+    const QRect grown(m_window->pos(), QSize(m_window->width(), m_window->height() - m_container->height() + height));
+    if (const QPoint at = TSWindowPlacement::placeOnScreenAt(m_window, grown); at != m_window->pos())
+        m_window->move(at);
     auto* animation = new QVariantAnimation(this);
     m_animation = animation;
     animation->setDuration(animationMs);

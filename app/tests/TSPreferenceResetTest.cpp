@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -331,7 +332,7 @@ TEST_F(TSPreferenceResetTest, ResetTakesTheWebRemotesUserPasswordAndPortBack)
         std::optional<QString> secret;
         bool answered = false;
         HTTPServerKeychain::passwordForHTTPServerWithUsername(QStringLiteral("coach"), nullptr,
-                                                              [&](std::optional<QString> value) {
+                                                              [&](std::optional<QString> value, bool) {
                                                                   secret = value;
                                                                   answered = true;
                                                               });
@@ -339,6 +340,9 @@ TEST_F(TSPreferenceResetTest, ResetTakesTheWebRemotesUserPasswordAndPortBack)
         return secret;
     };
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return stored() == QStringLiteral("whistle"); }, 10000));
+    // Taken: the typed dots go, and the field says that a password is set.
+    EXPECT_TRUE(password->text().isEmpty()) << "the typed password stays in the field";
+    EXPECT_EQ(password->placeholderText(), QStringLiteral("Set (type a new one to change it)"));
 
     QPushButton* reset = panel->findChild<QPushButton*>(QStringLiteral("resetPrefsToDefaults"));
     ASSERT_TRUE(reset);
@@ -362,5 +366,17 @@ TEST_F(TSPreferenceResetTest, ResetTakesTheWebRemotesUserPasswordAndPortBack)
     EXPECT_EQ(user->text(), QStringLiteral("coach"));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return remote.httpServer().listeningPort() == chosen; }, 5000));
     EXPECT_TRUE(remote.httpServer().isLoopbackOnly());
+    // What happened is said: the backup has no password (the keyring ran all along).
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] { return dialogs.alerts.contains(QStringLiteral("The web remote's password is not in the backup.")); }, 10000))
+        << dialogs.alerts.join(QStringLiteral(" | ")).toStdString();
+    for (const QString& alert : std::as_const(dialogs.alerts))
+        EXPECT_FALSE(alert.contains(QStringLiteral("could not be read from the keyring"))) << alert.toStdString();
+    auto* note = view->findChild<QLabel*>(QStringLiteral("webRemoteKeychainNote"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->text().contains(QStringLiteral("the backup does not keep"))) << note->text().toStdString();
+    EXPECT_FALSE(note->text().contains(QStringLiteral("keyring"))) << note->text().toStdString();
+    EXPECT_TRUE(password->text().isEmpty());
+    EXPECT_EQ(password->placeholderText(), QStringLiteral("None set"));
     delegate.applicationWillTerminate();
 }

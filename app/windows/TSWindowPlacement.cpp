@@ -12,6 +12,9 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include "TSUserDefaults.h"
 
@@ -68,7 +71,24 @@ void resizeWindowTopAlignedWithRect(QWidget* window, const QRect& rect, bool ani
         return;
     const QRect old = window->geometry();
     const int dw = rect.width() - old.width();
-    applyFrame(window, QRect(old.x() - dw / 2, old.y(), rect.width(), rect.height()), animated);
+    QRect frame(old.x() - dw / 2, old.y(), rect.width(), rect.height());
+    frame.moveTopLeft(placeOnScreenAt(window, frame));
+    applyFrame(window, frame, animated);
+}
+
+QPoint placeOnScreenAt(const QWidget* window, const QRect& geometry)
+{
+    const QScreen* screen = window ? screenOf(window) : nullptr;
+    if (!screen)
+        return geometry.topLeft();
+    const QMargins frame = frameMarginsOf(window);
+    // Moved only: the size is the window's to choose.
+    const QRect outer = geometry.marginsAdded(frame);
+    const QRect area = screen->availableGeometry();
+    QPoint at = outer.topLeft();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
+    return at + QPoint(frame.left(), frame.top());
 }
 
 void resizeWindowBy(QWidget* window, const QSize& delta, bool animate)
@@ -236,10 +256,6 @@ void closeOnEscape(QWidget* window)
         window->installEventFilter(new EscapeCloses(window));
 }
 
-void setCoveringWindowProvider(std::function<QWindow*()> provider) { s_coveringWindow = std::move(provider); }
-
-QWindow* coveringWindow() { return s_coveringWindow ? s_coveringWindow() : nullptr; }
-
 namespace {
 // Makes the window's platform window as showing it does. Not winId(): that
 // marks the window native, and Qt then makes every child of its parent
@@ -265,11 +281,143 @@ void keepInFrontOfOwner(QWidget* window, QWidget* owner)
     createWindow(window);
     createWindow(owner);
     QWindow* parent = owner->windowHandle();
-    // The window manager stacks a window of the covering one in front of it.
-    if (QWindow* cover = coveringWindow(); cover && owner == s_mainWindow)
-        parent = cover;
     if (window->windowHandle() && parent && window->windowHandle()->transientParent() != parent)
         window->windowHandle()->setTransientParent(parent);
+}
+
+void setCoveringWindowProvider(std::function<QWindow*()> provider) { s_coveringWindow = std::move(provider); }
+
+QWindow* coveringWindow() { return s_coveringWindow ? s_coveringWindow() : nullptr; }
+
+namespace {
+
+bool isTransientType(const QWidget* window)
+{
+    switch (window->windowType()) {
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Tool:
+    case Qt::Drawer:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A dialog, sheet or tool window of the main window's (or of none, or
+// of the output's); one of another window's stays with that window.
+bool followsTheCover(const QWidget* widget)
+{
+    if (!widget || !widget->isWindow() || widget == s_mainWindow || !isTransientType(widget) || !widget->windowHandle())
+        return false;
+    const QWindow* parent = widget->windowHandle()->transientParent();
+    return !parent || (s_mainWindow && parent == s_mainWindow->windowHandle()) || parent->inherits("TSRenderWindow");
+}
+
+const char* const kWrittenOwner = "_ts_transientForWritten";
+
+// On X11, the window the window manager keeps the window in front of,
+// written on the mapped window (Qt writes its transient parent only as it
+// maps a window): the window covering the main window while there is one,
+// which the window manager then raises with its windows in front of it;
+// else every window of the program (its group, the root window in the
+// window manager's terms). Openbox stacks a window of the group only as
+// high as the last of the group's windows it looks at, so in front of an
+// output kept above all others only as that window's own. Qt's transient
+// parent stays, and with it what a modal window blocks.
+void writeOwner(QWindow* window, bool raise = false)
+{
+    // The offscreen platform answers for X11 too, without a connection of its own.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window || !window->handle() || !window->isVisible())
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = xcb_window_t(window->winId());
+    xcb_window_t owner = 0;
+    QWindow* cover = coveringWindow();
+    if (cover && cover->isVisible() && cover->handle()) {
+        owner = xcb_window_t(cover->winId());
+    } else {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
+        if (!tree)
+            return;
+        owner = tree->root;
+        free(tree);
+    }
+    if (window->property(kWrittenOwner).toULongLong() == owner) {
+        if (raise) {
+            window->raise();
+        }
+        return;
+    }
+    window->setProperty(kWrittenOwner, qulonglong(owner));
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &owner);
+    xcb_flush(connection);
+    // Stacked anew in front of its new owner.
+    window->raise();
+}
+
+// Raised too where asked: an output window mapped anew is stacked in
+// front of the program's windows at first.
+void writeOwners(bool raise)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && followsTheCover(top))
+            writeOwner(top->windowHandle(), raise);
+}
+
+class InFrontOfTheProgramsWindows : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (auto* widget = qobject_cast<QWidget*>(watched); followsTheCover(widget)) {
+                // After Qt has mapped it (and written its own owner).
+                QPointer<QWindow> window = widget->windowHandle();
+                window->setProperty(kWrittenOwner, QVariant());
+                QMetaObject::invokeMethod(this, [window] { writeOwner(window); }, Qt::QueuedConnection);
+            }
+            break;
+        case QEvent::Expose:
+            // The output shown, or made anew (a new window, with a new id).
+            if (auto* output = qobject_cast<QWindow*>(watched); output && output->inherits("TSRenderWindow")
+                                                                  && output->isExposed() && output->handle()
+                                                                  && output->winId() != m_shownOutput) {
+                m_shownOutput = output->winId();
+                QMetaObject::invokeMethod(this, [] { writeOwners(true); }, Qt::QueuedConnection);
+            }
+            break;
+        case QEvent::Hide:
+            if (watched->inherits("TSRenderWindow")) {
+                m_shownOutput = 0;
+                QMetaObject::invokeMethod(this, [] { writeOwners(false); }, Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    WId m_shownOutput = 0; // the output window last seen mapped
+};
+
+} // namespace
+
+void keepOwnWindowsInFront()
+{
+    static QPointer<QObject> filter;
+    if (filter || !qApp)
+        return;
+    filter = new InFrontOfTheProgramsWindows(qApp);
+    qApp->installEventFilter(filter);
 }
 
 QString frameKey(const QString& autosaveName) { return QStringLiteral("NSWindow Frame ") + autosaveName; }

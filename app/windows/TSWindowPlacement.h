@@ -21,8 +21,13 @@ namespace TSWindowPlacement {
 
 // The given size about the old centre; animated.
 void resizeWindowCenteredWithRect(QWidget* window, const QRect& rect);
-// The given size; the horizontal centre and the top edge stay.
+// The given size; the horizontal centre and the top edge stay, unless the
+// window would pass its screen's edge: then it moves back onto the screen.
 void resizeWindowTopAlignedWithRect(QWidget* window, const QRect& rect, bool animated = true);
+// Where a window of that geometry goes so that, frame and title bar
+// included, it lies on its screen (as far as its size allows): the same
+// top-left point when it does already.
+QPoint placeOnScreenAt(const QWidget* window, const QRect& geometry);
 // Grows by delta; the top-left corner stays.
 void resizeWindowBy(QWidget* window, const QSize& delta, bool animate);
 
@@ -54,12 +59,14 @@ void setMainWindow(QWidget* window);
 QWidget* mainWindow();
 // Makes window (a Qt::Dialog or Qt::Tool window: the window system keeps
 // only those in front of the window they belong to) a window of owner's.
-// Owner null means the main window. While a window covers the main
-// window from above (the output window kept above all others on its
-// screen), windows of the main window's belong to that one instead, so
-// that they show in front of it.
+// Owner null means the main window.
 void keepInFrontOfOwner(QWidget* window, QWidget* owner = nullptr);
-// The window that covers the main window from above now, or null.
+// From now on every dialog, sheet and tool window of the main window's
+// (and those without an owner) is kept in front of all the program's
+// windows by the window system while it is open: of the main window, and
+// of the window covering it (the output window on its screen).
+void keepOwnWindowsInFront();
+// The window that covers the main window now, or null.
 void setCoveringWindowProvider(std::function<QWindow*()> provider);
 QWindow* coveringWindow();
 

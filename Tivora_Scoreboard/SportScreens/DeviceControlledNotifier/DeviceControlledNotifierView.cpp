@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "TSLocalizedString.h"
+#include "TSScreenPlacement.h"
 #include "TSUserDefaults.h"
 
 DeviceControlledNotifierView::DeviceControlledNotifierView(QObject* parent) : QObject(parent) {}
@@ -91,7 +92,7 @@ void DeviceControlledNotifierView::viewDidLoad()
         options.isEmpty()
             ? TSLocalizedString(QStringLiteral("TS_NO_OPTIONS"), QString(), QStringLiteral("No options for this Controller"))
             : TSLocalizedString(QStringLiteral("TS_RELINQUISH"), QString(),
-                                QStringLiteral("Check the options to relinquish control from the Serial Device")));
+                                QStringLiteral("Check the options to relinquish control from the Controller")));
     auto& defaults = TSUserDefaults::standardUserDefaults();
     for (auto it = options.cbegin(); it != options.cend(); ++it) {
         const QString defaultName = it.value();
@@ -182,24 +183,9 @@ void DeviceControlledNotifierView::showSerialDeviceOptions(QWidget* sender)
     m_popover->adjustSize();
     // Below the sender, preferring its lower edge; above it when the screen
     // has no room underneath; moved along so that it stays on the screen.
-    QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
-    if (const QScreen* screen = anchor->screen()) {
-        const QRect available = screen->availableGeometry();
-        if (at.y() + m_popover->height() > available.bottom())
-            at = anchor->mapToGlobal(QPoint(0, -m_popover->height()));
-        at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - m_popover->width())));
-        at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - m_popover->height())));
-    }
-    m_popover->move(at);
+    m_popover->move(TSScreenPlacement::popoverOrigin(anchor, m_popover->size()));
     m_popover->show();
-    // Once shown, what it draws (its frame aside) is kept on the screen.
-    if (const QScreen* screen = anchor->screen()) {
-        const QRect available = screen->availableGeometry(), shown = m_popover->geometry();
-        const int dx = std::max(available.left() - shown.left(), std::min(0, available.right() - shown.right()));
-        const int dy = std::max(available.top() - shown.top(), std::min(0, available.bottom() - shown.bottom()));
-        if (dx != 0 || dy != 0)
-            m_popover->move(m_popover->pos() + QPoint(dx, dy));
-    }
+    TSScreenPlacement::keepShownOnScreen(m_popover, anchor);
 }
 
 #include "moc_DeviceControlledNotifierView.cpp"

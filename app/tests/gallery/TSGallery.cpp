@@ -120,11 +120,14 @@ void TSGallery::capture(const QStringList& path, QWidget* view)
             opened.append({QStringLiteral("off-screen"), TSLegibility::describe(window),
                            QStringLiteral("window opens at %1x%2 with its frame, more than the %3x%4 screen")
                                .arg(outer.width()).arg(outer.height()).arg(m_screen.width()).arg(m_screen.height())});
-        // Qt keeps pop-ups on the real screen: they are judged on a pass of the real screen's size only.
-        else if (popup && window->isVisible() && !screen.contains(window->geometry()) && m_placesPopups &&
-                 window->screen() && window->screen()->geometry().size() == m_screen)
+        // Qt keeps pop-ups on the real screen: they are judged on a pass of the real screen's size only;
+        // so are the windows the program places itself (the main window's own aside, which the walk places).
+        else if (window->isVisible() && !screen.contains(window->geometry()) && m_placesPopups &&
+                 window->screen() && window->screen()->geometry().size() == m_screen &&
+                 window != TSWindowPlacement::mainWindow())
             opened.append({QStringLiteral("off-screen"), TSLegibility::describe(window),
-                           QStringLiteral("pop-up at %1,%2 %3x%4 reaches past the screen")
+                           QStringLiteral("%1 at %2,%3 %4x%5 reaches past the screen")
+                               .arg(popup ? QStringLiteral("pop-up") : QStringLiteral("window"))
                                .arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())});
     }
     fitToScreen(window);

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextStream>
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include "MLBServiceHosts.h"
+#include "OverlayWindowController.h"
 #include "PlayerWindowController.h"
 #include "SportViewController.h"
 #include "TSAppMenuTestSupport.h"
@@ -376,6 +378,7 @@ protected:
         // The program's windows, from the last sport's screen.
         for (const QString& menu : {QStringLiteral("Window"), QStringLiteral("Output"), QStringLiteral("File")})
             walkMenu(gallery, delegate, menu);
+        walkPlacedViews(gallery, delegate);
         QWidget* main = delegate.window();
         // The editor's picture is basketball's board, as the templates page tells it.
         delegate.action(QStringLiteral("showSportsSelector"))->trigger();
@@ -384,6 +387,15 @@ protected:
             basketball->click();
         TSTestSupport::processEventsFor(20);
         walkEditor(gallery, delegate);
+        // Preferences with basketball's board on the output, as the manual shows them (the Display pane
+        // says how the board fits the output).
+        if (SportViewController* board = delegate.sportViewController(); board && !board->isScoreboardLive())
+            board->showScoreboardButton()->click();
+        EXPECT_TRUE(TSTestSupport::waitUntil(
+            [&] { return !TSRendererHelper::instance()->slideLayerSize().isEmpty(); }, 10000))
+            << "basketball's board is not on the output";
+        gallery.open({QStringLiteral("Tivora Scoreboard"), QStringLiteral("Preferences")},
+                     delegate.action(QStringLiteral("openPrefs")), main);
         for (const auto& [object, name] : sports)
             if (object == sports.last().first) {
                 delegate.action(QStringLiteral("showSportsSelector"))->trigger();
@@ -392,8 +404,6 @@ protected:
                     last->click();
                 TSTestSupport::processEventsFor(20);
             }
-        gallery.open({QStringLiteral("Tivora Scoreboard"), QStringLiteral("Preferences")},
-                     delegate.action(QStringLiteral("openPrefs")), main);
         // About, and what its buttons open.
         QList<QWidget*> before;
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -411,6 +421,53 @@ protected:
             }
         gallery.setSettleTime(40);
         walkOpeners(gallery, {QStringLiteral("Sport"), sports.last().second}, main);
+    }
+
+    static QPushButton* shownButton(const QString& name)
+    {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* button = qobject_cast<QPushButton*>(widget); button && button->objectName() == name && button->isVisible())
+                return button;
+        return nullptr;
+    }
+
+    // What the program places by its button with the main window maximised: Window ▸ Social Media's
+    // Settings pop-up, and the overlay in a window of its own (its Windowed button); back as they were after.
+    void walkPlacedViews(TSGallery& gallery, TSAppDelegate& delegate)
+    {
+        QWidget* main = delegate.window();
+        QAction* social = delegate.action(QStringLiteral("openSocialMedia"));
+        revealMenuOf(social, main);
+        if (social && social->isEnabled()) {
+            social->trigger();
+            TSTestSupport::processEventsFor(20);
+            QPushButton* settings = shownButton(QStringLiteral("preferencesButton"));
+            EXPECT_TRUE(settings) << "Window ▸ Social Media shows its Settings button";
+            if (settings)
+                gallery.open({QStringLiteral("Window"), QStringLiteral("Social Media"), TSGallery::title(settings->text())}, settings);
+            for (QWidget* module : main->findChildren<QWidget*>(QStringLiteral("AttachedModuleWindow")))
+                if (module->isVisible())
+                    if (auto* close = module->findChild<QPushButton*>(QStringLiteral("closeButton")); close && close->isVisible())
+                        close->click();
+            TSTestSupport::processEventsFor(10);
+        }
+        OverlayWindowController* overlay = delegate.overlayWindowController();
+        QAction* overlayItem = delegate.action(QStringLiteral("openLiveData"));
+        if (!overlay || !overlayItem)
+            return;
+        revealMenuOf(overlayItem, main);
+        if (!overlay->isShowingWindow())
+            overlayItem->trigger();
+        TSTestSupport::processEventsFor(20);
+        auto* windowed = overlay->view()->findChild<QPushButton*>(QStringLiteral("toggleWindowedButton"));
+        ASSERT_TRUE(windowed && windowed->isVisible()) << "the overlay shows its Windowed button";
+        gallery.open({QStringLiteral("Window"), QStringLiteral("Overlay"), TSGallery::title(windowed->text())}, windowed, false);
+        EXPECT_TRUE(overlay->window()->isVisible()) << "Windowed opens the overlay's window";
+        windowed->click(); // back into the main window
+        TSTestSupport::processEventsFor(20);
+        if (overlay->isShowingWindow())
+            overlayItem->trigger();
+        TSTestSupport::processEventsFor(10);
     }
 
     // The notice of a scoreboard controller that drives the screen, and the popover of its options button
@@ -523,6 +580,31 @@ TEST(TSLegibilityChecks, AWindowLargerThanItsScreenIsFound)
                                      [](const TSGallery::Seen& s) { return s.finding.kind == QLatin1String("off-screen"); });
         EXPECT_EQ(hit, found);
     }
+}
+
+// A window or pop-up that the program places past its screen's edge is found, on a pass of the screen's
+// own size; one wholly on the screen is not.
+TEST(TSLegibilityChecks, AWindowOrPopUpPlacedPastTheScreensEdgeIsFound)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect area = screen->geometry();
+    for (const Qt::WindowType type : {Qt::Tool, Qt::Popup})
+        for (const auto& [at, found] : {std::pair{area.topLeft() + QPoint(100, 100), false},
+                                        std::pair{area.bottomRight() - QPoint(300, 200), true}}) {
+            SCOPED_TRACE(std::to_string(int(type)) + (found ? " past the edge" : " on the screen"));
+            TSGallery gallery(QString(), area.size());
+            gallery.setPlacesPopups(true);
+            QWidget window(nullptr, type);
+            window.setObjectName(QStringLiteral("placedWindow"));
+            window.setGeometry(QRect(at, QSize(400, 300)));
+            window.show();
+            TSTestSupport::processEventsFor(5);
+            gallery.capture({QStringLiteral("Placed")}, &window);
+            const bool hit = std::any_of(gallery.findings().begin(), gallery.findings().end(),
+                                         [](const TSGallery::Seen& s) { return s.finding.kind == QLatin1String("off-screen"); });
+            EXPECT_EQ(hit, found);
+        }
 }
 
 // The checks themselves: each kind of fault, made on purpose in a small view, is found.

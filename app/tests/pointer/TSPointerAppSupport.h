@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 
 #include "OverlayWindowController.h"
 #include "SportsSettingsDialogs.h"
@@ -24,6 +25,17 @@
 #include "TSUndoManager.h"
 #include "TSXPointer.h"
 #include "TivDocumentController.h"
+#include "TivWindowController.h"
+
+// The toolbar's button for the item of that identifier.
+inline QWidget* toolbarButton(TSAppDelegate& delegate, const QString& identifier)
+{
+    QToolBar* bar = delegate.windowController()->toolBar();
+    for (QAction* item : bar->actions())
+        if (item->objectName() == identifier)
+            return bar->widgetForAction(item);
+    return nullptr;
+}
 
 class TSPointerAppTest : public ::testing::Test {
 protected:

@@ -33,16 +33,6 @@ namespace {
 
 QPoint globalCentre(QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
 
-// The toolbar's button for the item of that identifier.
-QWidget* toolbarButton(TSAppDelegate& delegate, const QString& identifier)
-{
-    QToolBar* bar = delegate.windowController()->toolBar();
-    for (QAction* item : bar->actions())
-        if (item->objectName() == identifier)
-            return bar->widgetForAction(item);
-    return nullptr;
-}
-
 } // namespace
 
 class TSUndoEndToEnd : public TSPointerAppTest {

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolBar>
@@ -98,13 +100,28 @@ bool aboveOutput(const QWidget* window)
         3000);
 }
 
-} // namespace
-
-TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
+// A new installation whose licence is agreed to, on a display a window manager manages.
+void freshInstallation()
 {
     ASSERT_TRUE(windowManagerRuns()) << "no window manager on this display";
     resetAppState();
     TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+}
+
+QAction* toolbarOutputItem(TivWindow* main)
+{
+    if (QToolBar* toolbar = main->findChild<QToolBar*>())
+        for (QAction* item : toolbar->actions())
+            if (item->objectName() == QStringLiteral("TSOutput"))
+                return item;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(freshInstallation());
     // A first run chooses the sport; the next one opens the output at launch.
     {
         ScriptedDialogs first;
@@ -150,10 +167,7 @@ TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
     ASSERT_TRUE(activate(main, main->menuBar()));
     QToolBar* toolbar = main->findChild<QToolBar*>();
     ASSERT_TRUE(toolbar);
-    QAction* outputItem = nullptr;
-    for (QAction* item : toolbar->actions())
-        if (item->objectName() == QStringLiteral("TSOutput"))
-            outputItem = item;
+    QAction* outputItem = toolbarOutputItem(main);
     ASSERT_TRUE(outputItem);
     SportViewController* sport = delegate.sportViewController();
     if (!sport->isScoreboardLive())
@@ -225,5 +239,191 @@ TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
     ASSERT_TRUE(key(QStringLiteral("Escape")));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !recorder->isVisible(); }, 3000)) << "Escape did not close the recorder";
 
+    delegate.applicationWillTerminate();
+}
+
+namespace {
+
+// A click where the output shows and no other window stands: its top right.
+bool clickOutput()
+{
+    TSRenderWindow* output = outputWindow();
+    if (!output)
+        return false;
+    const QPoint at = output->mapToGlobal(QPoint(output->width() - 20, 20));
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
+           && xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// In front of the output, as the window manager stacks them, and with the keyboard.
+bool inFrontWithTheKeyboard(QWidget* window)
+{
+    const bool above = aboveOutput(window);
+    const bool keyboard = TSTestSupport::waitUntil([&] { return window->isActiveWindow() && focusedWindow() == windowId(window); }, 3000);
+    if (!above || !keyboard) {
+        QStringList order;
+        for (quint64 id : stackingOrder())
+            order << QString::number(id, 16);
+        ADD_FAILURE() << "in front: " << above << ", keyboard: " << keyboard << "; window " << std::hex << windowId(window)
+                      << ", output " << (outputWindow() ? quint64(outputWindow()->winId()) : 0) << ", focus " << focusedWindow()
+                      << ", stacking " << order.join(QLatin1Char(' ')).toStdString();
+    }
+    return above && keyboard;
+}
+
+} // namespace
+
+// The recorder (opened before the output and after it), Preferences with
+// the box ticked while they are open, the quit question and an alert: each
+// stands in front of the output kept above all other windows and takes the
+// keyboard; Alt+Tab never leaves the keyboard with the main window hidden
+// under the output.
+TEST(TSOutputWindowStacking, TheProgramsWindowsStayInFrontOfTheOutputKeptAbove)
+{
+    ASSERT_NO_FATAL_FAILURE(freshInstallation());
+    QuitQuestionShown dialogs;
+    TSAppDelegate delegate(&dialogs);
+    launchIntoBasketball(delegate);
+    auto& display = TSDisplaySettingsController::sharedController();
+    ASSERT_TRUE(display.displayAtTopMost()) << "a new installation keeps the output above all other windows";
+    TivWindow* main = delegate.window();
+    ASSERT_TRUE(activate(main, main->menuBar()));
+    settle(300);
+    QAction* outputItem = toolbarOutputItem(main);
+    ASSERT_TRUE(outputItem);
+    QWidget* outputButton = main->findChild<QToolBar*>()->widgetForAction(outputItem);
+
+    // The recorder opened first, then the toolbar's Output: the recorder
+    // stays in front, and a click on it gives it the keyboard.
+    QAction* recorderItem = menuBarAction(delegate, QStringLiteral("openOutputRecorder"));
+    ASSERT_TRUE(recorderItem);
+    recorderItem->trigger();
+    TSOutputRecorderWindowController* recorder = delegate.outputRecorder();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return recorder->isVisible() && recorder->isActiveWindow(); }, 5000));
+    settle(300);
+    ASSERT_TRUE(activate(main, main->menuBar()));
+    ASSERT_TRUE(click(outputButton));
+    ASSERT_TRUE(outputIsUp(delegate)) << "the toolbar's Output opens the output";
+    settle(500);
+    EXPECT_TRUE(aboveOutput(recorder)) << "the output covers the recorder opened before it";
+    ASSERT_TRUE(click(recorder, QPoint(recorder->width() / 2, 6)));
+    EXPECT_TRUE(inFrontWithTheKeyboard(recorder)) << "a click on the recorder does not give it the keyboard";
+    // A click on the output takes the keyboard there; the recorder stays in front.
+    ASSERT_TRUE(clickOutput());
+    EXPECT_TRUE(outputHasTheKeyboard());
+    settle(200);
+    EXPECT_TRUE(aboveOutput(recorder)) << "a click on the output hid the recorder";
+    recorder->close();
+    settle(200);
+
+    // The recorder opened while the output is up.
+    ASSERT_TRUE(outputHasTheKeyboard());
+    recorderItem->trigger();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return recorder->isVisible(); }, 5000));
+    EXPECT_TRUE(inFrontWithTheKeyboard(recorder)) << "the recorder opened behind the output";
+    recorder->close();
+    settle(200);
+
+    // Alt+Tab: whichever window takes the keyboard is in front; with the
+    // output on top, Escape closes it.
+    ASSERT_TRUE(outputHasTheKeyboard());
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(key(QStringLiteral("alt+Tab")));
+        settle(400);
+        EXPECT_TRUE(outputHasTheKeyboard()) << "Alt+Tab gave the keyboard to the main window hidden under the output";
+    }
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !delegate.isOutputActive(); }, 3000))
+        << "Escape after Alt+Tab did not close the output";
+    settle(300);
+
+    // Preferences open over the output; the box unticked there and ticked
+    // again puts the output above other programs' windows, not above them.
+    ASSERT_TRUE(activate(main, main->menuBar()));
+    ASSERT_TRUE(click(outputButton));
+    ASSERT_TRUE(outputIsUp(delegate));
+    settle(300);
+    ASSERT_TRUE(key(QStringLiteral("ctrl+comma")));
+    QWidget* preferences = delegate.preferenceController()->preferencesPanel();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return preferences->isVisible(); }, 5000));
+    delegate.preferenceController()->toolbarSelectTabBarItemByIdentifier(QStringLiteral("DisplayTab"));
+    settle(300);
+    auto* topMost = preferences->findChild<QCheckBox*>(QStringLiteral("displayAtTopMost"));
+    ASSERT_TRUE(topMost && topMost->isVisible());
+    for (const bool above : {false, true}) {
+        SCOPED_TRACE(above ? "ticked" : "unticked");
+        ASSERT_TRUE(click(topMost, QPoint(8, topMost->height() / 2))); // on its box
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return display.displayAtTopMost() == above; }, 3000))
+            << "the click did not change the box";
+        settle(800); // the output is made anew
+        EXPECT_TRUE(inFrontWithTheKeyboard(preferences)) << "the box put the output over Preferences";
+        ASSERT_TRUE(click(preferences, QPoint(preferences->width() / 2, -10))); // its title bar
+        EXPECT_TRUE(inFrontWithTheKeyboard(preferences)) << "the click after the box hit the output";
+    }
+
+    // An alert of the main window's, opened over the output, in front with the keyboard.
+    {
+        QMessageBox alert(QMessageBox::Information, QStringLiteral("Notice"), QStringLiteral("A notice"), QMessageBox::Ok, main);
+        alert.open();
+        EXPECT_TRUE(inFrontWithTheKeyboard(&alert)) << "an alert opened behind the output";
+        ASSERT_TRUE(key(QStringLiteral("Return")));
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !alert.isVisible(); }, 3000));
+    }
+    settle(200);
+    preferences->close();
+
+    // The quit question from the output's keys, in front with the keyboard.
+    ASSERT_TRUE(outputHasTheKeyboard());
+    ASSERT_TRUE(key(QStringLiteral("ctrl+q")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return dialogs.quitAsked && !QApplication::activeModalWidget(); }, 10000))
+        << "Ctrl+Q in the output window did not ask to quit";
+    EXPECT_TRUE(dialogs.quitInFrontOfOutput) << "the quit question is behind the output window";
+    delegate.applicationWillTerminate();
+}
+
+// With the recorder window in front, Ctrl+Q asks to quit and F2 clears the
+// scoreboard: the menu bar's keys work from every window of the program.
+TEST(TSOutputWindowShortcuts, CtrlQAndF2FromTheRecorder)
+{
+    ASSERT_NO_FATAL_FAILURE(freshInstallation());
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    launchIntoBasketball(delegate);
+    TivWindow* main = delegate.window();
+    ASSERT_TRUE(activate(main, main->menuBar()));
+    SportViewController* sport = delegate.sportViewController();
+    if (!sport->isScoreboardLive())
+        sport->showScoreboardButton()->click();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sport->isScoreboardLive(); }, 3000));
+    QAction* recorderItem = menuBarAction(delegate, QStringLiteral("openOutputRecorder"));
+    ASSERT_TRUE(recorderItem);
+    recorderItem->trigger();
+    TSOutputRecorderWindowController* recorder = delegate.outputRecorder();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return recorder->isVisible() && recorder->isActiveWindow(); }, 5000));
+    settle(300);
+    // Once from the window itself, once from its path field.
+    for (QWidget* focus : {static_cast<QWidget*>(recorder), static_cast<QWidget*>(recorder->findChild<QLineEdit*>(QStringLiteral("pathField")))}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        ASSERT_TRUE(focus);
+        if (focus != recorder) {
+            ASSERT_TRUE(click(focus));
+        }
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return recorder->isActiveWindow(); }, 3000));
+        ASSERT_TRUE(key(QStringLiteral("F2")));
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !sport->isScoreboardLive(); }, 3000))
+            << "F2 in the recorder did not clear the scoreboard";
+        sport->showScoreboardButton()->click();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sport->isScoreboardLive(); }, 3000));
+        dialogs.alertAnswers = {1}; // Cancel
+        const qsizetype asked = dialogs.alerts.size();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return recorder->isActiveWindow(); }, 3000));
+        ASSERT_TRUE(key(QStringLiteral("ctrl+q")));
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return dialogs.alerts.size() > asked; }, 3000))
+            << "Ctrl+Q in the recorder did not ask to quit";
+        EXPECT_EQ(dialogs.alerts.last(), QStringLiteral("Do you really want to quit Tivora Scoreboard?"));
+        EXPECT_TRUE(recorder->isVisible());
+        settle(200);
+    }
+    recorder->close();
     delegate.applicationWillTerminate();
 }

@@ -71,7 +71,8 @@ TEST(TSWindowStackingEndToEnd, PreferencesAndTheRecorderStayAboveTheMainWindow)
     QWidget* preferences = delegate.preferenceController()->preferencesPanel();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return preferences->isVisible(); }, 5000)) << "Ctrl+, opens Preferences";
     settle(300);
-    EXPECT_EQ(transientFor(preferences), windowId(main));
+    // A window of the program's (its group), so also in front of the output.
+    EXPECT_EQ(transientFor(preferences), rootWindow());
     ASSERT_TRUE(click(spot));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return main->isActiveWindow(); }, 3000)) << "the click reached the main window";
     EXPECT_TRUE(shownInFrontOfMain(preferences, main)) << "Preferences fell behind the main window";
@@ -83,7 +84,7 @@ TEST(TSWindowStackingEndToEnd, PreferencesAndTheRecorderStayAboveTheMainWindow)
     TSOutputRecorderWindowController* recorder = delegate.outputRecorder();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return recorder->isVisible(); }, 5000));
     settle(300);
-    EXPECT_EQ(transientFor(recorder), windowId(main));
+    EXPECT_EQ(transientFor(recorder), rootWindow());
     ASSERT_TRUE(click(spot));
     EXPECT_TRUE(shownInFrontOfMain(recorder, main)) << "the recorder fell behind the main window";
     EXPECT_TRUE(shownInFrontOfMain(preferences, main));

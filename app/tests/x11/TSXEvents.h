@@ -102,6 +102,15 @@ inline quint64 transientFor(const QWidget* widget)
     return m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
 }
 
+// The root window: the owner of a window that belongs to all the windows of
+// its program (its group).
+inline quint64 rootWindow()
+{
+    const QString out = run(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Window id: (0x[0-9a-f]+)")).match(out);
+    return m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
+}
+
 // Whether a window manager manages this display (it names itself on the root).
 inline bool windowManagerRuns()
 {

@@ -60,7 +60,7 @@ TEST(DeviceControlledNotifierView, CheckboxesAreSortedAndBoundToTheirDefaults)
     notifier.setDelegate(&delegate);
     notifier.view();
     EXPECT_EQ(notifier.messageTextField()->text(),
-              QStringLiteral("Check the options to relinquish control from the Serial Device"));
+              QStringLiteral("Check the options to relinquish control from the Controller"));
     const QList<QCheckBox*> boxes = notifier.optionCheckBoxes();
     ASSERT_EQ(boxes.size(), 3);
     EXPECT_EQ(boxes[0]->text(), QStringLiteral("Bonus"));
