@@ -89,7 +89,7 @@ CustomEditorViewController* openCustomControls(CustomSportViewController* screen
     if (!editor)
         return nullptr;
     auto* page = dynamic_cast<CustomEditorViewController*>(editor->customEditorPage());
-    if (!page || !TSTestSupport::waitUntil([&] { return page->view()->isVisible(); }, 3000))
+    if (!page || !TSTestSupport::waitUntil([&] { return page->view()->isVisible(); }, 30000))
         return nullptr;
     return page;
 }

@@ -16,12 +16,22 @@ namespace TSXEvents {
 inline bool clickSettingsRow(SportEditorViewController* editor, const QString& title)
 {
     QTableView* sources = editor ? editor->sourceTableView() : nullptr;
-    if (!sources || !TSTestSupport::waitUntil([&] { return sources->isVisible(); }, 3000))
+    if (!sources)
         return false;
-    for (int row = 0; row < sources->model()->rowCount(); ++row)
-        if (sources->model()->index(row, 0).data().toString() == title)
-            return click(sources->viewport(), sources->visualRect(sources->model()->index(row, 0)).center());
-    return false;
+    // The list is filled and laid out after it shows: wait for the row to
+    // be in view before the click.
+    QRect cell;
+    const bool shown = TSTestSupport::waitUntil([&] {
+        if (!sources->isVisible() || !sources->model())
+            return false;
+        for (int row = 0; row < sources->model()->rowCount(); ++row)
+            if (sources->model()->index(row, 0).data().toString() == title) {
+                cell = sources->visualRect(sources->model()->index(row, 0));
+                return !cell.isEmpty() && sources->viewport()->rect().contains(cell.center());
+            }
+        return false;
+    }, 30000);
+    return shown && click(sources->viewport(), cell.center());
 }
 
 // The screen's Settings button, then the row: the settings editor, or null.
