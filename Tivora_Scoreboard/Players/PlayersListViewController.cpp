@@ -45,6 +45,8 @@ PlayersListViewController::~PlayersListViewController()
     m_teamTitleObservations.clear();
     for (const QPointer<PlayerGroupViewController>& table : m_groupTables)
         delete table.data();
+    // The add button's menu has no parent widget.
+    delete m_addMenu.data();
 }
 
 void PlayersListViewController::registerKeys(TSKeyRegistrar<PlayersListViewController>& keys)

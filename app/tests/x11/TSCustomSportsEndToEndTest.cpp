@@ -75,11 +75,19 @@ CustomSportViewController* startCustom(TSAppDelegate& delegate)
     auto* screen = dynamic_cast<CustomSportViewController*>(delegate.sportViewController());
     if (!screen)
         return nullptr;
-    delegate.window()->resize(1600, 1000);
-    delegate.window()->move(0, 0);
-    delegate.window()->show();
+    QWidget* window = delegate.window();
+    window->resize(1600, 1000);
+    window->move(0, 0);
+    window->show();
+    // Clicks are aimed by the window's place: wait until the window manager
+    // has placed it where it was asked.
+    if (!TSTestSupport::waitUntil([&] { return window->isVisible() && window->size() == QSize(1600, 1000)
+                                               && window->geometry().topLeft().x() < 50
+                                               && window->geometry().topLeft().y() < 80; },
+                                  30000))
+        return nullptr;
     settle(100);
-    return activate(delegate.window(), delegate.window()->menuBar()) ? screen : nullptr;
+    return activate(window, delegate.window()->menuBar()) ? screen : nullptr;
 }
 
 // Settings, then its "Custom Controls" row, by clicks; the page or null.

@@ -39,7 +39,12 @@ inline SportEditorViewController* openSettingsRow(SportViewController* screen, c
 {
     if (!screen || !click(screen->editSettingsButton()))
         return nullptr;
+    // The click reaches the program after xdotool returns: wait for the
+    // editor's list that it shows.
     SportEditorViewController* editor = screen->editorController();
+    if (!TSTestSupport::waitUntil([&] { return editor->sourceTableView() && editor->sourceTableView()->isVisible(); },
+                                  30000))
+        return nullptr;
     return clickSettingsRow(editor, title) ? editor : nullptr;
 }
 
