@@ -22,6 +22,7 @@
 
 #include "OverlayWindowController.h"
 #include "SportsSettingsDialogs.h"
+#include "TSAppSessionTest.h"
 #include "TSAppTestSupport.h"
 #include "TSCGBackground.h"
 #include "TSColorWell.h"
@@ -58,21 +59,8 @@
 
 namespace {
 
-class TSInspectorWindowTest : public ::testing::Test {
+class TSInspectorWindowTest : public TSAppSessionTest {
 protected:
-    void SetUp() override
-    {
-        resetAppState();
-        closeAllDocuments();
-        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-        SportsSettingsDialogs::setShared(&sportsDialogs);
-    }
-    void TearDown() override
-    {
-        SportsSettingsDialogs::setShared(nullptr);
-        closeAllDocuments();
-    }
-
     // Window > Overlay, then its Edit button: the slide editor.
     TSEditorController* openOverlayEditor(TSAppDelegate& delegate)
     {
@@ -89,9 +77,6 @@ protected:
         TSEditorController* editor = delegate.editorController();
         return editor && editor->editingSlide() ? editor : nullptr;
     }
-
-    ScriptedDialogs dialogs;
-    TSQuietSportsDialogs sportsDialogs;
 };
 
 } // namespace

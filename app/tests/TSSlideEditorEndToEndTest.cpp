@@ -18,6 +18,7 @@
 #include "TSBasketballWindowSupport.h"
 #include "SportsSettingsDialogs.h"
 #include "OverlayWindowController.h"
+#include "TSAppSessionTest.h"
 #include "TSAppTestSupport.h"
 #include "TSTemplateDocument.h"
 #include "TivWindowController.h"
@@ -78,23 +79,7 @@ int whitePixels(const QImage& frame, const QRect& r)
     return count;
 }
 
-class TSSlideEditorEndToEndTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        resetAppState();
-        closeAllDocuments();
-        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-        SportsSettingsDialogs::setShared(&sportsDialogs);
-    }
-    void TearDown() override
-    {
-        SportsSettingsDialogs::setShared(nullptr);
-        closeAllDocuments();
-    }
-
-    ScriptedDialogs dialogs;
-    TSQuietSportsDialogs sportsDialogs;
+class TSSlideEditorEndToEndTest : public TSAppSessionTest {
 };
 
 } // namespace

@@ -40,6 +40,7 @@
 
 #include "OverlayWindowController.h"
 #include "SportsSettingsDialogs.h"
+#include "TSAppSessionTest.h"
 #include "TSAppTestSupport.h"
 #include "TSBasketballWindowSupport.h"
 #include "TSCommModuleConnectionManager.h"
@@ -102,21 +103,8 @@ QAction* menuItem(TivWindow* window, const char* name)
 bool isRed(const QColor& c) { return c.red() > 170 && c.blue() < 90 && c.green() < 90; }
 bool isBlue(const QColor& c) { return c.blue() > 170 && c.red() < 90 && c.green() < 90; }
 
-class TSSlideEditorIIEndToEndTest : public ::testing::Test {
+class TSSlideEditorIIEndToEndTest : public TSAppSessionTest {
 protected:
-    void SetUp() override
-    {
-        resetAppState();
-        closeAllDocuments();
-        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-        SportsSettingsDialogs::setShared(&sportsDialogs);
-    }
-    void TearDown() override
-    {
-        SportsSettingsDialogs::setShared(nullptr);
-        closeAllDocuments();
-    }
-
     // The basketball bundle's overlay presentation: one slide with a text
     // element at (100, 100, 200, 100), a shape and a picture behind it, and
     // the clip, when one is given, as its background video cue (looping, as
@@ -228,8 +216,6 @@ protected:
     }
 
     QTemporaryDir media;
-    ScriptedDialogs dialogs;
-    TSQuietSportsDialogs sportsDialogs;
 };
 
 TEST_F(TSSlideEditorIIEndToEndTest, TheTextDraggedNearTheMiddleSnapsToItInOneMoveStep)

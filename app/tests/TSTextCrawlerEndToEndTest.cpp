@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include "OverlayWindowController.h"
+#include "TSAppSessionTest.h"
 #include "TSAppTestSupport.h"
 #include "TSBasketballWindowSupport.h"
 #include "TSDisplaySlide.h"
@@ -75,21 +76,8 @@ const QString longTitle = QStringLiteral("WWWW WWWW WWWW WWWW WWWW WWWW WWWW WWW
 
 } // namespace
 
-class TSTextCrawlerEndToEnd : public ::testing::Test {
+class TSTextCrawlerEndToEnd : public TSAppSessionTest {
 protected:
-    void SetUp() override
-    {
-        resetAppState();
-        closeAllDocuments();
-        TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-        SportsSettingsDialogs::setShared(&sportsDialogs);
-    }
-    void TearDown() override
-    {
-        SportsSettingsDialogs::setShared(nullptr);
-        closeAllDocuments();
-    }
-
     // The overlay's document with one empty slide at its top, then Window ▸
     // Overlay and its Edit: the props editor on that slide.
     static TSEditorController* editOverlay(TSAppDelegate& delegate)
@@ -141,9 +129,6 @@ protected:
                 return crawler;
         return nullptr;
     }
-
-    ScriptedDialogs dialogs;
-    TSQuietSportsDialogs sportsDialogs;
 };
 
 namespace {
