@@ -177,12 +177,22 @@ TEST_F(TSPreferenceResetTest, WhatTheBackupHoldsAndWhatARevertChanges)
     EXPECT_TRUE(first.contains(QStringLiteral("TSDidAgreeToEULA")));
     EXPECT_FALSE(first.contains(QStringLiteral("TivAudioTransitionTime")));
     EXPECT_EQ(defaults().objectForKey(QStringLiteral("TivAudioTransitionTime")), registered);
-    EXPECT_TRUE(defaults().persistentDomain().isEmpty());
+    // What is left is what the running parts store again at once (the web
+    // remote's port, a template controller's selection, once a test before
+    // this one in the process made them): none of the keys set here.
+    const QStringList storedAgain = defaults().persistentDomain().keys();
+    for (const QString& key : {kSplit, QStringLiteral("TSLastPrefSelection"), QStringLiteral("TSDidAgreeToEULA")})
+        EXPECT_FALSE(storedAgain.contains(key)) << qPrintable(key);
 
     // A second reset replaces the backup with the keys set since the first.
     defaults().setInteger(300, QStringLiteral("TSLastAudionSplitViewXPosition"));
     ASSERT_TRUE(delegate.resetPrefsToDefaults());
-    EXPECT_EQ(backupFile().keys(), QStringList{QStringLiteral("TSLastAudionSplitViewXPosition")});
+    QStringList expected = storedAgain;
+    expected.append(QStringLiteral("TSLastAudionSplitViewXPosition"));
+    expected.sort();
+    QStringList backedUp = backupFile().keys();
+    backedUp.sort();
+    EXPECT_EQ(backedUp, expected);
     delegate.revertPreferences();
     EXPECT_EQ(defaults().integerForKey(QStringLiteral("TSLastAudionSplitViewXPosition")), 300);
     EXPECT_EQ(defaults().integerForKey(kSplit), 0) << "the first backup was replaced";
@@ -197,8 +207,9 @@ TEST_F(TSPreferenceResetTest, WhatTheBackupHoldsAndWhatARevertChanges)
     delegate.revertPreferences();
     EXPECT_EQ(defaults().persistentDomain(), before);
     EXPECT_EQ(general()->backgroundScaleBehavior(), 2);
-    QTest::qWait(TSAppDelegate::resetCompleteDelayMs + 100);
     // Only the two completion alerts of the resets above.
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return dialogs.alerts.size() >= 2; }, 10000))
+        << "waited for the two resets' completion alerts";
     EXPECT_EQ(dialogs.alerts.size(), 2);
     general()->setBackgroundScaleBehavior(3);
 
