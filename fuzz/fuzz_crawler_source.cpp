@@ -29,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TS_FUZZ_CHECK(!text->contains(QLatin1Char('\n')) && !text->contains(QLatin1Char('\r')));
         crawler->replaceTextContentsWithString(*text);
     }
+    // What the input posted (the text's deferred fit, a main-queue step)
+    // runs now, so nothing piles up from one input to the next.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
