@@ -729,7 +729,7 @@ bool TSHTTPServer::Worker::listen(const QHostAddress& address, quint16 port, QSt
     // A burst of new connections waits in the kernel for its turn rather
     // than being dropped to its client's retry a second later. A waiting
     // connection costs no descriptor, and the surplus is taken off the queue
-    // and refused at once (acceptPending): the queue is as long as the
+    // and refused in every turn (acceptPending): the queue is as long as the
     // system allows, so that a crowd reconnecting as fast as it is refused
     // never fills it and a client with a kept place is not left outside.
     listener->setListenBacklogSize(std::max(limits.descriptors() + limits.placesKeptForLoggedInClients, SOMAXCONN));
@@ -770,13 +770,13 @@ void TSHTTPServer::Worker::acceptPending()
     if (!m_listener || !m_acceptNotifier)
         return;
     const int listening = int(m_listener->socketDescriptor());
-    // A turn's worth of connections served or held; the rest on the next
-    // turn of the event loop. Those refused (a crowd past every place) cost
-    // a few system calls each and are taken off the queue many more a turn,
-    // so that the clients behind them get their turn at once.
+    // A turn's worth: up to 64 connections served or held and, apart from
+    // them, up to 64 refused (a crowd past every place), taken off the queue
+    // and closed; the rest on the next turn of the event loop, so that the
+    // connections already served get their turn in between.
     int taken = 0;
     int refused = 0;
-    while (taken < 64 && refused < 4096 && m_acceptNotifier && m_acceptNotifier->isEnabled()) {
+    while (taken < 64 && refused < 64 && m_acceptNotifier && m_acceptNotifier->isEnabled()) {
         const int descriptor = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
         if (descriptor >= 0) {
             if (accept(descriptor))

@@ -1200,6 +1200,9 @@ private:
         for (int fd = 3; fd < 4096; ++fd)
             if (fd != control && fd != reports)
                 ::close(fd);
+        // The crowd stands for other computers: it takes what processor time
+        // this one leaves.
+        (void)::setpriority(PRIO_PROCESS, 0, 19);
         quint16 ports[2] = {0, 0};
         if (::read(control, ports, sizeof ports) != ssize_t(sizeof ports))
             ::_exit(0);
