@@ -615,7 +615,8 @@ void TivMediaBinController::updateView()
     if (h > 0)
         m_layoutTableView->setColumnWidth(2, int(std::floor((w / h) * float(height))));
     m_layoutTableView->setIconSize(QSize(m_layoutTableView->columnWidth(2), std::max(height - 4, 1)));
-    m_layoutTableView->setActiveRow(m_triggeredIndex == TSNotFound ? -1 : int(m_triggeredIndex));
+    const qint64 triggered = triggeredIndex();
+    m_layoutTableView->setActiveRow(triggered == TSNotFound ? -1 : int(triggered));
     setSelectionIndexes(keep);
 }
 
@@ -660,7 +661,7 @@ void TivMediaBinController::setPlaylistDoc(const std::shared_ptr<TSPlaylistDocum
                              "TSTaggingDidTag", "TSTaggingDidUnTag"})
         center.removeObserver(this, QString::fromLatin1(name), nullptr);
     m_selectionIndexes.clear();
-    m_triggeredIndex = TSNotFound;
+    m_triggeredItem.reset();
     TSPlaylistController::setPlaylistDoc(document);
     if (!document)
         return;
@@ -1586,7 +1587,7 @@ void TivMediaBinController::selectRangeOfPaths(const TSIndexPath& first, const T
 
 std::optional<TSIndexPath> TivMediaBinController::triggeredIndexPath() const
 {
-    return TSIndexPath{0, m_triggeredIndex};
+    return TSIndexPath{0, triggeredIndex()};
 }
 
 void TivMediaBinController::triggerIndexPath(const TSIndexPath& path) { triggerIndex(path.item); }
@@ -1672,10 +1673,20 @@ bool TivMediaBinController::_triggerIndexWithTargetZone(qint64 index, const std:
     return true;
 }
 
+qint64 TivMediaBinController::triggeredIndex() const
+{
+    const Item item = m_triggeredItem.lock();
+    return item ? indexOfObject(item) : TSNotFound;
+}
+
 void TivMediaBinController::setTriggeredIndex(qint64 index)
 {
-    const qint64 old = m_triggeredIndex;
-    m_triggeredIndex = index;
+    const qint64 old = triggeredIndex();
+    // The cue itself is kept: the frame is where that cue is shown, in
+    // whatever list, search or sort the bin shows next.
+    const Item item = index == TSNotFound ? nullptr : itemAtIndexPath({0, index});
+    m_triggeredItem = item;
+    index = item ? index : TSNotFound;
     if (m_layoutTableView)
         m_layoutTableView->setActiveRow(index == TSNotFound ? -1 : int(index));
     if (m_layoutView) {
@@ -1693,7 +1704,7 @@ void TivMediaBinController::setTriggeredIndex(qint64 index)
 void TivMediaBinController::triggerNext()
 {
     const quint64 count = selectedPlaylistNode() ? quint64(selectedPlaylistNode()->countOfChildren()) : 0;
-    quint64 i = quint64(m_triggeredIndex) + 1;
+    quint64 i = quint64(triggeredIndex()) + 1;
     if (i >= count)
         i = count - 1;
     triggerIndex(qint64(i));
@@ -1701,8 +1712,9 @@ void TivMediaBinController::triggerNext()
 
 void TivMediaBinController::triggerPrevious()
 {
-    const qint64 i = m_triggeredIndex < 2 ? 0 : m_triggeredIndex - 1;
-    triggerIndex(m_triggeredIndex == TSNotFound ? TSNotFound : i);
+    const qint64 triggered = triggeredIndex();
+    const qint64 i = triggered < 2 ? 0 : triggered - 1;
+    triggerIndex(triggered == TSNotFound ? TSNotFound : i);
 }
 
 QString TivMediaBinController::stepTriggerProblem(bool forward) const
@@ -1711,13 +1723,14 @@ QString TivMediaBinController::stepTriggerProblem(bool forward) const
     if (count == 0)
         return tr("The media bin's playlist has nothing to play.");
     qint64 index = 0;
+    const qint64 triggered = triggeredIndex();
     if (forward) {
-        quint64 i = quint64(m_triggeredIndex) + 1;
+        quint64 i = quint64(triggered) + 1;
         index = qint64(i >= count ? count - 1 : i);
     } else {
-        if (m_triggeredIndex == TSNotFound)
+        if (triggered == TSNotFound)
             return tr("Nothing of the media bin's playlist has played yet.");
-        index = m_triggeredIndex < 2 ? 0 : m_triggeredIndex - 1;
+        index = triggered < 2 ? 0 : triggered - 1;
     }
     if (!zoneForCue(itemAtIndexPath({0, index})))
         return tr("The media bin's playlist has no zone of the output to play in: choose one for it, or add one "

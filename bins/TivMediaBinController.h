@@ -194,7 +194,8 @@ public:
     void setTriggeredIndexPath(const std::optional<TSIndexPath>& path) override;
     bool triggerIndex(qint64 index);
     bool _triggerIndexWithTargetZone(qint64 index, const std::shared_ptr<TSZoneElement>& zone);
-    qint64 triggeredIndex() const override { return m_triggeredIndex; }
+    // Where the cue put up last is shown now (TSNotFound when it is not).
+    qint64 triggeredIndex() const override;
     void setTriggeredIndex(qint64 index) override;
     void clearTriggeredIndex() { setTriggeredIndex(TSNotFound); }
     void triggerNext() override;
@@ -328,7 +329,8 @@ private:
     std::optional<QList<Item>> m_filteredContents;
     QString m_searchString;
     TSIndexSet m_selectionIndexes;
-    qint64 m_triggeredIndex = TSNotFound;
+    // The cue put up last (its tile carries the frame wherever it is shown).
+    std::weak_ptr<TSObject> m_triggeredItem;
     qint64 m_sortTag = 1;
     QString m_sortTitle;
     QString m_hotFolderMenuItemTitle;

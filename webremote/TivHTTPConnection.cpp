@@ -1,6 +1,8 @@
 #include "TivHTTPConnection.h"
 
+#include "CustomControlsDocument.h"
 #include "TSBundle.h"
+#include "TSLocalizedString.h"
 #include "TSHTMLGenerator.h"
 #include "TSPaths.h"
 #include "TivRequestParser.h"
@@ -232,9 +234,34 @@ TSHTTPResponse TivHTTPConnection::page(TivWebRemoteDelegate* delegate, const QSt
         page = TSHTMLGenerator::htmlForBaseballController(scores);
     else if (name == QLatin1String("basketball"))
         page = TSHTMLGenerator::htmlForBasketballController(scores);
+    else if (!scores.value(QStringLiteral("configure")).value<std::shared_ptr<CustomControlsDocument>>())
+        return customSportNotChosen();
     else
         page = TSHTMLGenerator::htmlForCustomController(scores, customGroupIndex(decodedPath));
     return dataReturnedFromHTML(page);
+}
+
+// The custom page while another sport (or none) is open: a page a browser
+// shows, not a bare server error.
+TSHTTPResponse TivHTTPConnection::customSportNotChosen()
+{
+    TSHTTPResponse response = TSHTTPResponse::withStatus(404);
+    const QString title = TSLocalizedString(QStringLiteral("TS_WEB_CUSTOM_NOT_CHOSEN"), QString(),
+                                            QStringLiteral("The custom sport is not chosen"));
+    const QString text = TSLocalizedString(
+        QStringLiteral("TS_WEB_CUSTOM_NOT_CHOSEN_INFO"), QString(),
+        QStringLiteral("The scoreboard runs another sport. Choose the custom sport on the scoreboard computer, or "
+                       "open the page of the sport it runs:"));
+    const QString open =
+        TSLocalizedString(QStringLiteral("TS_WEB_OPEN_SPORT_PAGE"), QString(), QStringLiteral("the open sport"));
+    response.body = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+                                   "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                                   "<title>%1</title>\n</head>\n<body>\n<h1>%1</h1>\n<p>%2 <a href=\"/\">%3</a>.</p>\n"
+                                   "</body>\n</html>\n")
+                        .arg(title.toHtmlEscaped(), text.toHtmlEscaped(), open.toHtmlEscaped())
+                        .toUtf8();
+    response.addHeader("Content-Type", "text/html; charset=utf-8");
+    return response;
 }
 
 TSHTTPResponse TivHTTPConnection::sportAction(const TSHTTPRequest& request) const

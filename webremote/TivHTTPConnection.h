@@ -68,6 +68,7 @@ public:
 
 private:
     static TSHTTPResponse page(TivWebRemoteDelegate* delegate, const QString& name, const QString& decodedPath);
+    static TSHTTPResponse customSportNotChosen();
     TSHTTPResponse sportAction(const TSHTTPRequest& request) const;
     TSHTTPResponse messageAction(const TSHTTPRequest& request, const QString& which) const;
 

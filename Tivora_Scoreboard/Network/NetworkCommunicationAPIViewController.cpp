@@ -58,7 +58,13 @@ void NetworkCommunicationAPIViewController::setNetworkController(NetworkControll
     if (m_networkController)
         m_networkController->disconnect(this);
     m_networkController = controller;
+    auto showPortNote = [this](const QString& notice) {
+        m_portNoteLabel->setText(notice);
+        m_portNoteLabel->setVisible(!notice.isEmpty());
+    };
+    showPortNote(controller ? controller->portNotice() : QString());
     if (controller) {
+        connect(controller, &NetworkController::portNoticeChanged, this, showPortNote);
         connect(controller, &NetworkController::startFailed, this, [this](const QString& reason) {
             m_statusLabel->setText(text("API_START_FAILED", "The API could not start: %1. Choose another port in the "
                                                             "Port field (or 0 for any free port) to try again.")
@@ -116,6 +122,11 @@ void NetworkCommunicationAPIViewController::buildView()
     m_statusLabel = new QLabel(this);
     m_statusLabel->setWordWrap(true);
     m_statusLabel->hide();
+    m_portNoteLabel = new QLabel(this);
+    m_portNoteLabel->setObjectName(QStringLiteral("apiPortNote"));
+    m_portNoteLabel->setWordWrap(true);
+    m_portNoteLabel->setTextFormat(Qt::PlainText);
+    m_portNoteLabel->hide();
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
@@ -147,6 +158,7 @@ void NetworkCommunicationAPIViewController::buildView()
     grid->addWidget(m_generateTokenButton, 5, 1, Qt::AlignHCenter);
     grid->setColumnStretch(3, 1);
     outer->addLayout(grid);
+    outer->addWidget(m_portNoteLabel);
     outer->addWidget(m_statusLabel);
     outer->addStretch(1);
 

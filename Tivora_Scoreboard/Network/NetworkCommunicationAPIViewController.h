@@ -54,6 +54,8 @@ public:
     QPushButton* copyTokenButton() const { return m_copyTokenButton; }
     QPushButton* apiDocumentationButton() const { return m_apiDocumentationButton; }
     QLabel* statusLabel() const { return m_statusLabel; }
+    // Says that the API moved to another port because its own was taken.
+    QLabel* portNoteLabel() const { return m_portNoteLabel; }
     QList<QWidget*> controlsFollowingEnable() const;
 
     // Tries this many times to store and read back a new token.
@@ -90,6 +92,7 @@ private:
     QPushButton* m_generateTokenButton = nullptr;
     QPushButton* m_apiDocumentationButton = nullptr;
     QLabel* m_statusLabel = nullptr;
+    QLabel* m_portNoteLabel = nullptr;
     std::vector<TSObservation> m_userDefaultObservers;
     bool m_makingToken = false;
 };

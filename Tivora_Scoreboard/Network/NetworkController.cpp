@@ -13,6 +13,7 @@
 #include "TSAPIToken.h"
 #include "TSBundle.h"
 #include "TSHTTPServer.h"
+#include "TSLocalizedString.h"
 #include "TSOpenFiles.h"
 #include "TSURLOpener.h"
 #include "TSUserDefaults.h"
@@ -196,9 +197,22 @@ bool NetworkController::startServer()
     } else {
         started = m_webServer->listen(QHostAddress::Any, quint16(port), &error);
         if (!started && remembered) {
-            // Taken by another program meanwhile: a new port, kept from now on.
-            qCInfo(lcNetwork).noquote() << "port" << port << "is no longer free (" << error << "); a new one is chosen";
+            // Taken by another program meanwhile: a new port, kept from now
+            // on, and said in the preferences (clients set to the old one
+            // get no answer).
+            qCWarning(lcNetwork).noquote() << "port" << port << "is no longer free (" << error
+                                           << "); a new one is chosen";
+            const QString takenBecause = error;
             started = m_webServer->listen(QHostAddress::Any, 0, &error);
+            if (started)
+                setPortNotice(TSLocalizedString(
+                                  QStringLiteral("API_PORT_REPLACED"), QString(),
+                                  QStringLiteral("The API cannot listen on port %1, where it listened before (%2): "
+                                                 "another program uses it. It now listens on port %3: set its "
+                                                 "clients to port %3, or type a port in the Port field."))
+                                  .arg(port)
+                                  .arg(takenBecause.isEmpty() ? QStringLiteral("address in use") : takenBecause)
+                                  .arg(m_webServer->serverPort()));
         }
     }
     if (!started) {
@@ -257,10 +271,21 @@ void NetworkController::setShouldUseHTTPS(bool useHTTPS)
     startServer();
 }
 
+void NetworkController::setPortNotice(const QString& notice)
+{
+    if (notice == m_portNotice)
+        return;
+    m_portNotice = notice;
+    emit portNoticeChanged(notice);
+}
+
 void NetworkController::setUserSelectedPortNumber(std::optional<int> port)
 {
     const std::optional<int> old = m_userSelectedPortNumber;
     TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
+    // A port typed by the operator answers the notice of a replaced one.
+    if (port || old)
+        setPortNotice(QString());
     if (!port) {
         if (!old)
             return;
@@ -287,6 +312,7 @@ void NetworkController::setUserSelectedPortNumber(std::optional<int> port)
 
 void NetworkController::useAnyFreePort()
 {
+    setPortNotice(QString());
     TSUserDefaults::standardUserDefaults().removeObjectForKey(configuredPortKey);
     if (m_userSelectedPortNumber) {
         setUserSelectedPortNumber(std::nullopt);

@@ -56,6 +56,10 @@ public:
     TSAPITokenStore* tokenStore() const { return m_tokenStore; }
     // Why the last start failed (for the operator), or empty.
     QString lastStartError() const { return m_lastStartError; }
+    // Said to the operator while the API listens on another port than the
+    // one it had (that one was taken by another program at a start), until
+    // a port is typed; empty otherwise.
+    QString portNotice() const { return m_portNotice; }
 
     QString apiDocumentationURL() const;
     // In the browser; a browser that cannot be started is reported in window.
@@ -71,6 +75,7 @@ public:
 
 signals:
     void startFailed(const QString& reason);
+    void portNoticeChanged(const QString& notice);
 
 private:
     static void registerKeys(TSKeyRegistrar<NetworkController>& keys);
@@ -81,6 +86,7 @@ private:
     void addDocumentationRoutes(TSHTTPServer* server);
     void setUserSelectedPortNumber(std::optional<int> port);
     void webServerDidClose();
+    void setPortNotice(const QString& notice);
 
     TSAPITokenStore* m_tokenStore;
     // Shared with the API server's handler chain, which runs on the server's thread.
@@ -95,4 +101,5 @@ private:
     std::optional<int> m_userSelectedPortNumber;
     std::vector<TSObservation> m_userDefaultObservers;
     QString m_lastStartError;
+    QString m_portNotice;
 };

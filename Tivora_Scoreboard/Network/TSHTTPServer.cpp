@@ -88,7 +88,9 @@ public:
     bool listen(const QHostAddress& address, quint16 port, QString* errorText);
     void closeListener();
     void closeAll();
-    void accept(qintptr descriptor);
+    // Serves or holds the connection; false when it was refused (no place
+    // and no room to hold it) or closed.
+    bool accept(qintptr descriptor);
     void removed(quint64 id, const QString& address);
     // Main-thread work of a connection; its answer comes back to deliver().
     void runOnMain(quint64 id, std::function<TSHTTPResponse()> work);
@@ -110,7 +112,7 @@ private:
     };
     bool hasPlaceFor(const Config& config, const QString& client) const;
     void serve(const std::shared_ptr<const Config>& config, qintptr descriptor, const QString& client);
-    void hold(const Limits& limits, qintptr descriptor, const QString& client);
+    bool hold(const Limits& limits, qintptr descriptor, const QString& client);
     // Serves the held sockets that have a place now, oldest first.
     void serveHeld();
     void dropHeldOlderThan(qint64 sinceMs);
@@ -725,10 +727,12 @@ bool TSHTTPServer::Worker::listen(const QHostAddress& address, quint16 port, QSt
     const Limits limits = m_server->config()->limits;
     listener->setMaxPendingConnections(limits.maxConnections);
     // A burst of new connections waits in the kernel for its turn rather
-    // than being dropped to its client's retry a second later: room for a
-    // crowd served and held reconnecting at once, and beside it for the
-    // places kept for clients that logged in.
-    listener->setListenBacklogSize(limits.descriptors() + limits.placesKeptForLoggedInClients);
+    // than being dropped to its client's retry a second later. A waiting
+    // connection costs no descriptor, and the surplus is taken off the queue
+    // and refused in every turn (acceptPending): the queue is as long as the
+    // system allows, so that a crowd reconnecting as fast as it is refused
+    // never fills it and a client with a kept place is not left outside.
+    listener->setListenBacklogSize(std::max(limits.descriptors() + limits.placesKeptForLoggedInClients, SOMAXCONN));
     if (!listener->listen(address, port)) {
         if (errorText)
             *errorText = listener->errorString();
@@ -766,11 +770,19 @@ void TSHTTPServer::Worker::acceptPending()
     if (!m_listener || !m_acceptNotifier)
         return;
     const int listening = int(m_listener->socketDescriptor());
-    // A turn's worth; the rest on the next turn of the event loop.
-    for (int i = 0; i < 64 && m_acceptNotifier && m_acceptNotifier->isEnabled(); ++i) {
+    // A turn's worth: up to 64 connections served or held and, apart from
+    // them, up to 64 refused (a crowd past every place), taken off the queue
+    // and closed; the rest on the next turn of the event loop, so that the
+    // connections already served get their turn in between.
+    int taken = 0;
+    int refused = 0;
+    while (taken < 64 && refused < 64 && m_acceptNotifier && m_acceptNotifier->isEnabled()) {
         const int descriptor = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
         if (descriptor >= 0) {
-            accept(descriptor);
+            if (accept(descriptor))
+                ++taken;
+            else
+                ++refused;
             continue;
         }
         const int error = errno;
@@ -918,20 +930,21 @@ bool TSHTTPServer::Worker::hasPlaceFor(const Config& config, const QString& clie
     return m_connections.size() < places;
 }
 
-void TSHTTPServer::Worker::accept(qintptr descriptor)
+bool TSHTTPServer::Worker::accept(qintptr descriptor)
 {
     const std::shared_ptr<const Config> config = m_server->config();
     const QHostAddress peer = peerOfDescriptor(descriptor);
     if (peer.isNull()) {
         closeDescriptor(descriptor);
-        return;
+        return false;
     }
     const QString client = clientKey(peer);
     // Those waiting already go first.
-    if (!m_heldPerAddress.contains(client) && hasPlaceFor(*config, client))
+    if (!m_heldPerAddress.contains(client) && hasPlaceFor(*config, client)) {
         serve(config, descriptor, client);
-    else
-        hold(config->limits, descriptor, client);
+        return true;
+    }
+    return hold(config->limits, descriptor, client);
 }
 
 void TSHTTPServer::Worker::serve(const std::shared_ptr<const Config>& config, qintptr descriptor, const QString& client)
@@ -959,12 +972,12 @@ void TSHTTPServer::Worker::serve(const std::shared_ptr<const Config>& config, qi
         ssl->startServerEncryption();
 }
 
-void TSHTTPServer::Worker::hold(const Limits& limits, qintptr descriptor, const QString& client)
+bool TSHTTPServer::Worker::hold(const Limits& limits, qintptr descriptor, const QString& client)
 {
     if (m_closingAll || qsizetype(m_held.size()) >= limits.maxHeldConnections ||
         m_heldPerAddress.value(client) >= limits.maxHeldConnectionsPerAddress) {
         refuse(descriptor, limits.retryAfterSeconds);
-        return;
+        return false;
     }
     m_held.push_back({descriptor, client, QDateTime::currentMSecsSinceEpoch()});
     ++m_heldPerAddress[client];
@@ -979,6 +992,7 @@ void TSHTTPServer::Worker::hold(const Limits& limits, qintptr descriptor, const 
     }
     if (!m_heldTimer->isActive())
         m_heldTimer->start();
+    return true;
 }
 
 void TSHTTPServer::Worker::serveHeld()

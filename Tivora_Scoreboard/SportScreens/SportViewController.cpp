@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "TSCueController.h"
+#include "TSImportHelper.h"
+#include "TSMediaAsset.h"
 #include "TSScreenPlacement.h"
 #include "TivAudioBinController.h"
 
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -221,8 +224,23 @@ void TSSportScreenOutput::triggerBackground(qint32 layer, const std::shared_ptr<
     TSRendererHelper::instance()->triggerBackground(layer, cue, transition, rect);
 }
 
+// The palette's cue for the file, none for a picture or movie the engine
+// cannot read (a text file named "x.png" would show nothing, yet be logged
+// as an advertisement play).
 std::shared_ptr<TSCue> TSSportScreenOutput::cueWithFilePath(const QString& path)
 {
+    switch (ImportFileTypeForPath(path)) {
+    case TSImportFileTypeImage:
+        if (!QImageReader(path).canRead())
+            return nullptr;
+        break;
+    case TSImportFileTypeVideo:
+        if (!TSMediaAsset::assetWithPath(path).isOpen)
+            return nullptr;
+        break;
+    default:
+        break;
+    }
     return TSCueController::cueWithFilePath(path);
 }
 

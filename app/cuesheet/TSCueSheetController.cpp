@@ -580,6 +580,11 @@ bool TSCueSheetController::performDragFromIndexes(const TSIndexSet& indexes, qin
     const std::shared_ptr<TSPlaylistNode> root = rootNode();
     if (!root || row > root->countOfChildren() || indexes.isEmpty())
         return false;
+    // The rows moved stay selected where they land (not the positions they left).
+    QList<const TSObject*> moved;
+    for (qsizetype index : indexes)
+        if (const TSPlaylistNode::Child cue = cueAtRow(int(index)))
+            moved.append(cue.get());
     TSUndoManager* undo = undoManager();
     if (undo)
         undo->beginUndoGrouping();
@@ -587,6 +592,13 @@ bool TSCueSheetController::performDragFromIndexes(const TSIndexSet& indexes, qin
     if (undo)
         undo->endUndoGrouping();
     reloadRows();
+    QList<int> landed;
+    for (int r = 0; r < numberOfRows(); ++r)
+        if (moved.contains(cueAtRow(r).get()))
+            landed.append(r);
+    m_tableView->clearSelection();
+    if (!landed.isEmpty())
+        m_tableView->selectRowIndexes(landed, false);
     return true;
 }
 

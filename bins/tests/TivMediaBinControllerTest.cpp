@@ -17,6 +17,7 @@
 #include "TSModalProgressController.h"
 #include "TSTaggingController.h"
 #include "TSTaggingView.h"
+#include "TSUIColor.h"
 #include "TSUndoManager.h"
 #include "TSTestSupport.h"
 #include "TSTivImageController.h"
@@ -1367,4 +1368,128 @@ TEST_F(TSThumbnailCache, APalettePictureKeepsItsColoursInTheTileAndTheCache)
     tile.save(QDir::temp().filePath(QStringLiteral("palette-tile.png")));
     QFile::remove(stored);
 }
+// The orange frame marks the cue that is on the output, wherever that cue is
+// shown: not the same position of another playlist, nor of a search's
+// matches; the cue's own tile when a search or a playlist shows it again.
+class TivMediaBinControllerTest : public MediaBinTest {};
+
+TEST_F(TivMediaBinControllerTest, ThePlayingFrameFollowsItsCueThroughSearchAndOtherPlaylists)
+{
+    TestEngine engine{QSize(320, 180)};
+    auto zone = addZone(QRectF(), QStringLiteral("Whole"));
+    // Colours far from the frame's orange.
+    const QColor colours[] = {Qt::blue, Qt::darkGreen, Qt::gray, Qt::darkCyan, Qt::darkBlue, Qt::darkMagenta};
+    QList<TSPlaylistController::Item> others;
+    for (int i = 0; i < 6; ++i)
+        others.append(still(QStringLiteral("h%1").arg(i), colours[i]));
+    auto other = playlistWith(others, QStringLiteral("Other"));
+    other->setTargetZoneUUID(zone->UUID());
+    QList<TSPlaylistController::Item> cues;
+    for (int i = 0; i < 6; ++i)
+        cues.append(still(i == 4 ? QStringLiteral("p4") : QStringLiteral("a%1").arg(i), colours[5 - i]));
+    auto media = playlistWith(cues, QStringLiteral("Mine"));
+    media->setTargetZoneUUID(zone->UUID());
+    defaults().setInteger(0, QStringLiteral("mediaBinSelectedView"));
+    bin->selectView();
+    QWidget* view = bin->playlistView();
+    view->resize(1100, 500);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    TSMediaBinLayoutView* grid = bin->layoutView();
+    ASSERT_TRUE(grid && grid->isVisible());
+    QTreeView* outline = bin->playlistOutlineView();
+    ASSERT_TRUE(outline);
+
+    // Pixels of the frame's orange around a tile.
+    const QColor orange = TSUIColor::tsHighlightColor();
+    auto framePixels = [&](qint64 index) {
+        grid->repaint();
+        const QImage picture = grid->grab().toImage();
+        const QRect tile = grid->rectForItemAtIndex(index, 0).toAlignedRect().adjusted(-3, -3, 3, 3) & picture.rect();
+        int count = 0;
+        for (int y = tile.top(); y <= tile.bottom(); ++y)
+            for (int x = tile.left(); x <= tile.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - orange.red()) <= 24 && std::abs(c.green() - orange.green()) <= 24 &&
+                    std::abs(c.blue() - orange.blue()) <= 24)
+                    ++count;
+            }
+        return count;
+    };
+    // The tile that carries the frame, -1 for none, -2 for more than one.
+    auto framedTile = [&] {
+        qint64 framed = -1;
+        for (qint64 i = 0; i < bin->numberOfItemsInSection(0); ++i) {
+            if (framePixels(i) < 40)
+                continue;
+            framed = framed == -1 ? i : -2;
+        }
+        return framed;
+    };
+    // A real click on a playlist's row of the outline.
+    auto clickPlaylist = [&](const std::shared_ptr<TSPlaylistNode>& node) {
+        QModelIndex index;
+        std::function<void(const QModelIndex&)> find = [&](const QModelIndex& parent) {
+            for (int row = 0; row < outline->model()->rowCount(parent) && !index.isValid(); ++row) {
+                const QModelIndex child = outline->model()->index(row, 0, parent);
+                if (child.data(TSPlaylistController::ItemKeyRole).value<quintptr>() == quintptr(node.get()))
+                    index = child;
+                else
+                    find(child);
+            }
+        };
+        find(QModelIndex());
+        ASSERT_TRUE(index.isValid()) << node->displayName().toStdString();
+        outline->scrollTo(index);
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(index).center());
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return bin->selectedPlaylistNode() == node; }))
+            << "the playlist chosen: " << node->displayName().toStdString();
+    };
+    auto type = [&](const QString& text) {
+        QLineEdit* search = bin->searchField();
+        search->setFocus();
+        search->selectAll();
+        QTest::keyClick(search, Qt::Key_Backspace);
+        QTest::keyClicks(search, text);
+    };
+
+    clickPlaylist(media);
+    ASSERT_EQ(names(bin->sortedAndFilteredItems()), (QStringList{"a0", "a1", "a2", "a3", "p4", "a5"}));
+    EXPECT_EQ(framedTile(), -1) << "nothing played yet";
+    // The fifth tile is clicked: it plays and carries the frame.
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->rectForItemAtIndex(4, 0).center().toPoint());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return engine.helper().currentBackgroundCue() == cues[4]; }, 5000))
+        << "p4 on the output";
+    EXPECT_EQ(framedTile(), 4);
+
+    // Another playlist: its fifth tile is not on the output.
+    clickPlaylist(other);
+    EXPECT_EQ(bin->triggeredIndex(), TSNotFound);
+    EXPECT_EQ(framedTile(), -1) << "no tile of the other playlist is framed";
+    clickPlaylist(media);
+    EXPECT_EQ(framedTile(), 4) << "back on the playing cue's playlist";
+
+    // A search whose matches put another cue fifth, then one that shows the
+    // playing cue first.
+    type(QStringLiteral("a"));
+    ASSERT_EQ(names(bin->sortedAndFilteredItems()), (QStringList{"a0", "a1", "a2", "a3", "a5"}));
+    EXPECT_EQ(framedTile(), -1) << "the playing cue is not among the matches";
+    type(QStringLiteral("p4"));
+    ASSERT_EQ(names(bin->sortedAndFilteredItems()), (QStringList{"p4"}));
+    EXPECT_EQ(bin->triggeredIndex(), 0);
+    EXPECT_EQ(framedTile(), 0);
+    type(QString());
+    EXPECT_EQ(framedTile(), 4);
+    EXPECT_EQ(engine.helper().currentBackgroundCue(), cues[4]) << "still the same cue on the output";
+
+    // Played from the other playlist: the frame goes there.
+    clickPlaylist(other);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->rectForItemAtIndex(1, 0).center().toPoint());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return engine.helper().currentBackgroundCue() == others[1]; }, 5000));
+    EXPECT_EQ(framedTile(), 1);
+    grid->grab().save(QDir::temp().filePath(QStringLiteral("media-bin-playing-frame.png")));
+    clickPlaylist(media);
+    EXPECT_EQ(framedTile(), -1) << "the first playlist's cue is no longer on the output";
+}
+
 } // namespace

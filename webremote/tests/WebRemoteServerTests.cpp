@@ -431,6 +431,32 @@ TEST_F(WebRemoteServerTest, CustomPageGroupComesFromTheFirstQueryItem)
         EXPECT_EQ(TivHTTPConnection::customGroupIndex(QString::fromLatin1(c.path)), c.group) << c.path;
 }
 
+// The custom page while another sport runs (or none): a page a browser
+// shows, saying the custom sport is not chosen, with a proper status.
+TEST_F(WebRemoteServerTest, TheCustomPageWhileAnotherSportIsChosenSaysSo)
+{
+    auto controller = start();
+    const quint16 port = controller->httpServer().listeningPort();
+    ASSERT_NE(port, 0);
+    const QVariantMap basketball{{QStringLiteral("teamOneName"), QStringLiteral("Hawks")},
+                                 {QStringLiteral("teamTwoName"), QStringLiteral("Owls")}};
+    for (const QVariantMap& scores : {basketball, QVariantMap()}) {
+        sport.scores = scores;
+        for (const char* path : {"/html/custom", "/html/custom?group=2", "/html/australianfootball"}) {
+            const RawResponse response = request(port, "GET", path);
+            EXPECT_EQ(response.status, 404) << path;
+            EXPECT_TRUE(response.header("Content-Type").startsWith("text/html")) << path;
+            const QString html = QString::fromUtf8(response.body);
+            EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE html>"))) << path;
+            EXPECT_TRUE(html.contains(QStringLiteral("<h1>The custom sport is not chosen</h1>"))) << html.toStdString();
+            EXPECT_TRUE(html.contains(QStringLiteral("<a href=\"/\">"))) << html.toStdString();
+        }
+        const RawResponse head = request(port, "HEAD", "/html/custom");
+        EXPECT_EQ(head.status, 404);
+        EXPECT_TRUE(head.body.isEmpty());
+    }
+}
+
 TEST_F(WebRemoteServerTest, DigestAuthenticationWithUserAndPassword)
 {
     qInstallMessageHandler(captureLog);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTcpServer>
+#include <QTest>
 
+#include "NetworkCommunicationAPIViewController.h"
 #include "NetworkController.h"
 #include "NetworkTestSupport.h"
 #include "SportViewController.h"
@@ -184,6 +188,62 @@ TEST_F(NetworkControllerTest, WrongPassPhraseRefusesHTTPSWithoutFailing)
     EXPECT_FALSE(controller->listeningPort().has_value());
     EXPECT_FALSE(controller->isEnabled());
     EXPECT_FALSE(controller->lastStartError().isEmpty());
+}
+
+// The remembered port taken by another program at a start: the API listens
+// on a new one and says so where the operator looks, in the API pane of
+// Preferences, with both ports; a port typed in the Port field answers it.
+TEST_F(NetworkControllerTest, ATakenRememberedAPIPortIsTold)
+{
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::Any, 0));
+    const quint16 taken = squatter.serverPort();
+    defaults().setObject(QString::number(taken), QStringLiteral("configuredPortNumber"));
+    NetworkCommunicationAPIViewController pane(&store);
+    pane.setAlertRunner([](const QString&, const QString&, const QStringList&) { return 0; });
+    pane.setNetworkController(controller.get());
+    pane.resize(pane.sizeHint());
+    pane.show();
+    EXPECT_FALSE(pane.portNoteLabel()->isVisible());
+
+    defaults().setBool(true, QStringLiteral("networkIsEnabled"));
+    controller->setWorkspaceController(&screen);
+    ASSERT_TRUE(controller->listeningPort().has_value());
+    const int moved = *controller->listeningPort();
+    EXPECT_NE(moved, int(taken));
+    EXPECT_EQ(configured(), QString::number(moved));
+    EXPECT_EQ(httpGet(quint16(moved), "/api/0/data/scores").status, 204);
+    const QString note = pane.portNoteLabel()->text();
+    EXPECT_TRUE(pane.portNoteLabel()->isVisible());
+    EXPECT_TRUE(note.contains(QString::number(taken))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QString::number(moved))) << note.toStdString();
+    EXPECT_EQ(controller->portNotice(), note);
+    // The note wraps inside the pane.
+    EXPECT_LE(pane.portNoteLabel()->geometry().right(), pane.rect().right());
+
+    // A pane made later (Preferences opened after the start) says it too.
+    NetworkCommunicationAPIViewController later(&store);
+    later.setAlertRunner([](const QString&, const QString&, const QStringList&) { return 0; });
+    later.setNetworkController(controller.get());
+    later.show();
+    EXPECT_TRUE(later.portNoteLabel()->isVisible());
+    EXPECT_EQ(later.portNoteLabel()->text(), note);
+    // Restarts on the new port keep the note: the clients still look at the old one.
+    controller->setWorkspaceController(&screen);
+    EXPECT_EQ(controller->listeningPort(), moved);
+    EXPECT_TRUE(pane.portNoteLabel()->isVisible());
+
+    // The operator types a port: the note goes.
+    const quint16 chosen = freePort();
+    pane.activateWindow();
+    pane.portNumberTextField()->setFocus();
+    QTest::keyClicks(pane.portNumberTextField(), QString::number(chosen));
+    QTest::keyClick(pane.portNumberTextField(), Qt::Key_Return);
+    EXPECT_EQ(defaults().stringForKey(QStringLiteral("userSelectedPortNumber")), QString::number(chosen));
+    EXPECT_FALSE(pane.portNoteLabel()->isVisible());
+    EXPECT_TRUE(controller->portNotice().isEmpty());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return controller->listeningPort() == int(chosen); }))
+        << "the API on the typed port";
 }
 
 } // namespace

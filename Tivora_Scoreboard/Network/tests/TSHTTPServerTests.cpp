@@ -12,8 +12,11 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1125,4 +1128,301 @@ TEST(HTTPServerDescriptors, KeptPlacesAreAnsweredAtOnceUnderASmallFileLimit)
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return server.connectionCount() == 0 && server.heldConnectionCount() == 0; },
                                              60000));
     }
+}
+
+namespace {
+
+// A crowd in a process of its own (forked before the servers exist, so it
+// holds none of their sockets): clients from their own loopback addresses
+// send a request without credentials and, as soon as they are answered or
+// refused, close and connect again, until the parent closes the pipe.
+// Runs on system calls and fixed arrays only (a forked child of a process
+// with threads).
+class ReconnectingCrowd {
+public:
+    static constexpr int Size = 240;
+
+    ReconnectingCrowd()
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            run(toChild[0], fromChild[1]);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        m_control = toChild[1];
+        m_reports = fromChild[0];
+    }
+    ~ReconnectingCrowd()
+    {
+        if (m_control >= 0)
+            ::close(m_control);
+        if (m_reports >= 0)
+            ::close(m_reports);
+        if (m_pid > 0) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == 0) {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, &status, 0);
+            }
+        }
+    }
+    bool isRunning() const { return m_pid > 0 && m_control >= 0; }
+    // Half the crowd goes to each port; false when the child did not start.
+    bool start(quint16 firstPort, quint16 secondPort)
+    {
+        const quint16 ports[2] = {firstPort, secondPort};
+        return isRunning() && ::write(m_control, ports, sizeof ports) == ssize_t(sizeof ports);
+    }
+    // Connections the crowd has made so far (reported by the child).
+    long connectionsMade()
+    {
+        long count = 0;
+        long value = 0;
+        ::fcntl(m_reports, F_SETFL, O_NONBLOCK);
+        while (::read(m_reports, &value, sizeof value) == ssize_t(sizeof value))
+            count = value;
+        if (count > m_made)
+            m_made = count;
+        return m_made;
+    }
+
+private:
+    [[noreturn]] static void run(int control, int reports)
+    {
+        // Nothing of the parent's but the two pipe ends.
+        for (int fd = 3; fd < 4096; ++fd)
+            if (fd != control && fd != reports)
+                ::close(fd);
+        // The crowd stands for other computers: it takes what processor time
+        // this one leaves.
+        (void)::setpriority(PRIO_PROCESS, 0, 19);
+        quint16 ports[2] = {0, 0};
+        if (::read(control, ports, sizeof ports) != ssize_t(sizeof ports))
+            ::_exit(0);
+        static int fds[Size];
+        static bool sent[Size];
+        static pollfd polls[Size + 1];
+        long made = 0;
+        const char request[] = "GET /a HTTP/1.1\r\nHost: x\r\n\r\n";
+        auto open = [&](int i) {
+            fds[i] = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            sent[i] = false;
+            if (fds[i] < 0)
+                return;
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            // 127.0.(20 + i / 200).(1 + i % 200): a client address each.
+            local.sin_addr.s_addr = htonl((127u << 24) | (unsigned(20 + i / 200) << 8) | unsigned(1 + i % 200));
+            sockaddr_in remote{};
+            remote.sin_family = AF_INET;
+            remote.sin_port = htons(ports[i % 2]);
+            remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            ::bind(fds[i], reinterpret_cast<sockaddr*>(&local), sizeof local);
+            ::connect(fds[i], reinterpret_cast<sockaddr*>(&remote), sizeof remote);
+            ++made;
+        };
+        for (int i = 0; i < Size; ++i)
+            open(i);
+        long reported = 0;
+        for (;;) {
+            for (int i = 0; i < Size; ++i)
+                polls[i] = {fds[i], short(POLLIN | POLLRDHUP | (sent[i] ? 0 : POLLOUT)), 0};
+            polls[Size] = {control, POLLIN, 0};
+            if (::poll(polls, Size + 1, 100) < 0)
+                continue;
+            if (polls[Size].revents)
+                ::_exit(0);
+            for (int i = 0; i < Size; ++i) {
+                const short events = polls[i].revents;
+                if (!events)
+                    continue;
+                if ((events & POLLOUT) && !sent[i] && !(events & (POLLERR | POLLHUP)))
+                    sent[i] = ::send(fds[i], request, sizeof request - 1, MSG_NOSIGNAL) > 0;
+                if (events & (POLLIN | POLLRDHUP | POLLERR | POLLHUP)) {
+                    // An answer (401, 503) or a refusal: at once again.
+                    ::close(fds[i]);
+                    open(i);
+                }
+            }
+            if (made - reported >= 64) {
+                reported = made;
+                (void)::write(reports, &made, sizeof made);
+            }
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_control = -1;
+    int m_reports = -1;
+    long m_made = 0;
+};
+
+// Connects from source without waiting; the descriptor, or -1.
+int startConnectFrom(const QByteArray& source, quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source.constData(), &local.sin_addr);
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(port);
+    remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0 && errno != EINPROGRESS)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+// Under a 512:512 file limit a crowd larger than both servers' places (the
+// web remote with digest, the API with its token) reconnects the moment it
+// is answered or refused, so the servers' accept queues never empty. The
+// clients that logged in (digest) or whose token passed still have their
+// connect answered, and their request, within 100 ms: the servers take the
+// surplus off their queues and close it instead of leaving the kernel to
+// drop the kept clients' connects (a second before their next try).
+TEST(HTTPServerDescriptors, AReconnectingCrowdLeavesKeptClientsAnsweredAtOnce)
+{
+    ReconnectingCrowd crowd; // forked before anything of the servers exists
+    ASSERT_TRUE(crowd.isRunning());
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = std::min<rlim_t>(512, saved.rlim_max);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &small), 0);
+    struct Restore {
+        rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{saved};
+    // Each server's share of the descriptors, as the program gives it.
+    const TSHTTPServer::Limits limits = TSHTTPServer::Limits::forDescriptors(TSOpenFiles::forNetworkServers() * 2 / 5);
+    ASSERT_LE(limits.descriptors(), 32) << "the limits of a small file limit";
+    const int kept = limits.placesKeptForLoggedInClients;
+    ASSERT_GT(kept, 0);
+
+    TSHTTPServer remote; // logged in with digest
+    remote.setLimits(limits);
+    remote.addRoute("GET", "/a", [](const TSHTTPRequest&) { return TSHTTPResponse(); });
+    remote.setDigestAuthentication({QStringLiteral("Kept"), [](const TSHTTPRequest&) { return true; },
+                                    [](const QString&) -> std::optional<QString> { return QStringLiteral("pw"); }});
+    TSHTTPServer api; // a token
+    api.setLimits(limits);
+    keepPlacesForTokenClients(api);
+    ASSERT_TRUE(remote.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(api.listen(QHostAddress::LocalHost, 0));
+
+    // The kept clients log in before the crowd comes.
+    const QByteArray withToken = "GET /a HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer t0ken\r\n\r\n";
+    auto digestAddress = [](int i) { return "127.0.1." + QByteArray::number(1 + i); };
+    auto tokenAddress = [](int i) { return "127.0.3." + QByteArray::number(1 + i); };
+    QList<QByteArray> challenges;
+    for (int i = 0; i < kept; ++i) {
+        const int tablet = connectFrom(digestAddress(i).constData(), remote.serverPort());
+        ASSERT_GE(tablet, 0);
+        const QByteArray ask = "GET /a HTTP/1.1\r\nHost: x\r\n\r\n";
+        ::send(tablet, ask.constData(), size_t(ask.size()), MSG_NOSIGNAL);
+        const QByteArray refused = readHeaderOn(tablet, 5000);
+        ASSERT_TRUE(refused.startsWith("HTTP/1.1 401 ")) << refused.constData();
+        const qsizetype at = refused.indexOf("WWW-Authenticate: ");
+        ASSERT_GE(at, 0);
+        challenges.append(refused.mid(at + 18, refused.indexOf("\r\n", at) - at - 18));
+        ::close(tablet);
+        const int token = connectFrom(tokenAddress(i).constData(), api.serverPort());
+        ASSERT_GE(token, 0);
+        ASSERT_EQ(exchangeOn(token, withToken), 200);
+        ::close(token);
+    }
+    auto digestRequest = [&](int i, int count) {
+        const QByteArray nc = QByteArray::number(count, 16).rightJustified(8, '0');
+        return "GET /a HTTP/1.1\r\nHost: x\r\n" + digestAuthorization(challenges.at(i), "ann", "pw", "GET", "/a", nc) +
+               "\r\n\r\n";
+    };
+    for (int i = 0; i < kept; ++i) {
+        const int tablet = connectFrom(digestAddress(i).constData(), remote.serverPort());
+        ASSERT_GE(tablet, 0);
+        ASSERT_EQ(exchangeOn(tablet, digestRequest(i, 1)), 200);
+        ::close(tablet);
+    }
+
+    // The crowd: both servers full (served and held), the rest reconnecting.
+    ASSERT_TRUE(crowd.start(remote.serverPort(), api.serverPort()));
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            return remote.heldConnectionCount() == limits.maxHeldConnections &&
+                   api.heldConnectionCount() == limits.maxHeldConnections;
+        },
+        20000))
+        << "both servers full: held " << remote.heldConnectionCount() << " and " << api.heldConnectionCount();
+    const long before = crowd.connectionsMade();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return crowd.connectionsMade() >= before + 2000; }, 20000))
+        << "the crowd reconnecting (" << crowd.connectionsMade() - before << " connections)";
+
+    struct Client {
+        QByteArray name;
+        QByteArray address;
+        quint16 port;
+        QByteArray request;
+    };
+    qint64 slowestConnect = 0;
+    qint64 slowestAnswer = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<Client> clients;
+        for (int i = 0; i < kept; ++i) {
+            clients.push_back({"digest client " + QByteArray::number(i), digestAddress(i), remote.serverPort(),
+                               digestRequest(i, 2 + round)});
+            clients.push_back({"token client " + QByteArray::number(i), tokenAddress(i), api.serverPort(), withToken});
+        }
+        for (const Client& client : clients) {
+            SCOPED_TRACE(client.name.constData());
+            QElapsedTimer clock;
+            clock.start();
+            const int fd = startConnectFrom(client.address, client.port);
+            ASSERT_GE(fd, 0);
+            pollfd writable{fd, POLLOUT, 0};
+            ASSERT_EQ(::poll(&writable, 1, 3000), 1) << "the connect answered";
+            const qint64 connected = clock.elapsed();
+            int error = 0;
+            socklen_t length = sizeof error;
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            ASSERT_EQ(error, 0) << std::strerror(error);
+            ASSERT_EQ(::send(fd, client.request.constData(), size_t(client.request.size()), MSG_NOSIGNAL),
+                      client.request.size());
+            QByteArray answer;
+            while (clock.elapsed() < 3000 && !answer.contains("\r\n\r\n")) {
+                pollfd readable{fd, POLLIN, 0};
+                if (::poll(&readable, 1, 50) <= 0)
+                    continue;
+                char buffer[4096];
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                answer.append(buffer, qsizetype(n));
+            }
+            const qint64 answered = clock.elapsed();
+            ::close(fd);
+            EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 ")) << answer.constData();
+            EXPECT_LE(connected, 100) << "the connect answered at once";
+            EXPECT_LE(answered, 100) << "the request answered at once";
+            slowestConnect = std::max(slowestConnect, connected);
+            slowestAnswer = std::max(slowestAnswer, answered);
+        }
+    }
+    EXPECT_GT(crowd.connectionsMade(), before + 2000) << "the crowd kept reconnecting";
+    std::printf("slowest kept connect %lld ms, answer %lld ms; the crowd made %ld connections\n",
+                static_cast<long long>(slowestConnect), static_cast<long long>(slowestAnswer),
+                crowd.connectionsMade() - before);
 }

@@ -1,5 +1,5 @@
 // The cue sheet's rows reordered with the mouse on an X server: a press on a
-// row and a drag onto another moves it there, and one undo puts it back.
+// row and a drag onto another moves it there with its highlight, and one undo puts it back.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -59,10 +59,30 @@ TEST(TSCueSheetEndToEnd, ARowDraggedWithTheMouseMovesWithOneUndoStep)
         return table->viewport()->mapToGlobal(QPoint(cell.left() + 40, cell.center().y()));
     };
 
+    // The rows drawn highlighted, as the table's pixels show them: a row's
+    // empty right part takes the selection's colour.
+    const auto highlightedRows = [&] {
+        table->viewport()->repaint();
+        const QImage picture = table->viewport()->grab().toImage();
+        const QColor highlight = table->palette().color(QPalette::Active, QPalette::Highlight);
+        QList<int> rows;
+        for (int row = 0; row < sheet.numberOfRows(); ++row) {
+            const QRect cell = table->visualRect(table->model()->index(row, 0));
+            const QColor c = picture.pixelColor(cell.right() - 40, cell.center().y());
+            if (std::abs(c.red() - highlight.red()) <= 24 && std::abs(c.green() - highlight.green()) <= 24 &&
+                std::abs(c.blue() - highlight.blue()) <= 24)
+                rows.append(row);
+        }
+        return rows;
+    };
+
     // Row 1 dropped onto row 4 lands above it.
     ASSERT_TRUE(TSXPointer::drag(rowPoint(1), rowPoint(4)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return order(sheet) == QLatin1String("02314"); }, 5000)) << order(sheet).toStdString();
     EXPECT_EQ(sheet.numberOfRows(), 5);
+    // The highlight went with the row (c1, now row 3), not left on row 1.
+    EXPECT_EQ(table->selectedRowIndexes(), QList<int>{3});
+    EXPECT_EQ(highlightedRows(), QList<int>{3});
     ASSERT_TRUE(undo->canUndo());
     undo->undo();
     EXPECT_EQ(order(sheet), QStringLiteral("01234"));
@@ -72,6 +92,8 @@ TEST(TSCueSheetEndToEnd, ARowDraggedWithTheMouseMovesWithOneUndoStep)
     table->selectRowIndexes({0, 2}, false);
     ASSERT_TRUE(TSXPointer::drag(rowPoint(2), rowPoint(4)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return order(sheet) == QLatin1String("13024"); }, 5000)) << order(sheet).toStdString();
+    EXPECT_EQ(table->selectedRowIndexes(), (QList<int>{2, 3})) << "c0 and c2 where they landed";
+    EXPECT_EQ(highlightedRows(), (QList<int>{2, 3}));
     undo->undo();
     EXPECT_EQ(order(sheet), QStringLiteral("01234"));
 }
