@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QElapsedTimer>
@@ -107,14 +108,26 @@ std::optional<qint64>& rememberedUntil()
 constexpr quint32 kAllowUserInteraction = 1;
 
 // True when polkit confirms an administrator for our action.
+// The system bus for polkit's questions. A connection that failed is
+// dropped, so a bus that starts later is found at the next question (Qt's
+// shared system-bus connection keeps its first failure for the process).
+QDBusConnection polkitBus()
+{
+    const QString name = QStringLiteral("ts_auth_system_bus");
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, name);
+    if (!bus.isConnected()) {
+        const QDBusError error = bus.lastError();
+        QDBusConnection::disconnectFromBus(name);
+        qCWarning(lcAuth, "Error Creating Initial Authorization: no system bus (%s)", qPrintable(error.message()));
+    }
+    return bus;
+}
+
 bool askPolkit()
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) {
-        qCWarning(lcAuth, "Error Creating Initial Authorization: no system bus (%s)",
-                  qPrintable(bus.lastError().message()));
+    QDBusConnection bus = polkitBus();
+    if (!bus.isConnected())
         return false;
-    }
     registerTypes();
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.PolicyKit1"), QStringLiteral("/org/freedesktop/PolicyKit1/Authority"),
