@@ -59,6 +59,8 @@
 #include "inspector/TSInspectorController.h"
 #include "TSTheme.h"
 #include "TSTivImageController.h"
+#include "TSLeftTemporaries.h"
+#include "TSSpellChecker.h"
 #include "TSWindowPlacement.h"
 #include "TSRenderWindow.h"
 #include "TivAudioBinController.h"
@@ -365,6 +367,7 @@ bool TSAppDelegate::applicationWillFinishLaunching()
     // The program's dark appearance, whatever the desktop's theme.
     TSTheme::apply();
     ensureSupportDirectoriesExist();
+    removeLeftTemporaries();
     // The sport record classes and families, before any document or import makes records.
     TSRegisterSportDataClasses();
     // The drawing thread starts now: it makes the output view's context while
@@ -408,6 +411,22 @@ void TSAppDelegate::ensureSupportDirectoriesExist()
     if (!support.isEmpty())
         ensureDirectoryExistsForPath(support + QStringLiteral("/Templates"));
     ensureDirectoryExistsForPath(QStringLiteral("~/Library/Preferences/") + TSPaths::applicationIdentifier());
+}
+
+// A save cut short by a kill or a power cut at the last run can leave the
+// writer's temporary beside the file: the program's own folders are rid of
+// them before anything of this run is saved.
+void TSAppDelegate::removeLeftTemporaries()
+{
+    const QString support = TSPaths::expandTildeInPath(defaults().stringForKey(kTivAppSupport));
+    QStringList folders{TSPaths::preferencesFolder(), TSSpellChecker::learnedWordsFolder(), TSTivImageController::thumbnailFolder()};
+    if (const QString settings = TSGeneralDataController::sharedController().dataPath(); !settings.isEmpty())
+        folders << QFileInfo(settings).path();
+    if (!support.isEmpty())
+        folders << support << support + QStringLiteral("/Templates");
+    if (const QString bundle = userDataPath(); !bundle.isEmpty())
+        folders << TSPaths::expandTildeInPath(bundle);
+    TSLeftTemporaries::removeFromFolders(folders);
 }
 
 void TSAppDelegate::ensureDirectoryExistsForPath(const QString& rawPath)

@@ -115,6 +115,7 @@ public:
     bool showEULA();
 
     // Start-up steps.
+    void removeLeftTemporaries();
     void ensureSupportDirectoriesExist();
     void ensureDirectoryExistsForPath(const QString& path);
     void initCommModule();
