@@ -232,6 +232,12 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
             fileWasSetAside(notification.userInfo.value(QStringLiteral("path")).toString(),
                             notification.userInfo.value(QStringLiteral("aside")).toString());
         });
+    // And the slide templates the Templates menu could not read.
+    m_unreadableTemplatesToken = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSTemplateController::unreadableTemplatesNotification, nullptr, [this](const TSNotification& notification) {
+            m_dialogs->runAlert(notification.userInfo.value(QStringLiteral("message")).toString(),
+                                notification.userInfo.value(QStringLiteral("detail")).toString());
+        });
     // The operator's logo file becomes the logo cue.
     TSGeneralSettings::setLogoCueFactory([](const QString& path) { return TSCueController::cueWithFilePath(path); });
     m_openURL = [this](const QUrl& url) { TSURLOpener::open(url, m_window); };

@@ -516,6 +516,13 @@ TEST(TSStoredFiles, ADocumentOfAnotherKindIsSetAsideNamedAndReplaced)
             auto pathOf = [&](const TSStoredDocument& document) { return bundle + QLatin1Char('/') + QString::fromLatin1(document.name); };
             for (const TSStoredDocument& document : over)
                 ASSERT_TRUE(TSTestSupport::writeFile(pathOf(document), kind.bytes)) << document.name;
+            // A slide template of the bundle's that is damaged or of another kind.
+            const bool templateOver = QLatin1String(sport.mode) == QLatin1String("5") && QLatin1String(kind.name) != QLatin1String("slide template");
+            const QString slideTemplate = bundle + QStringLiteral("/Templates/Warm-up.tiv6Template");
+            if (templateOver) {
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(slideTemplate).path()));
+                ASSERT_TRUE(TSTestSupport::writeFile(slideTemplate, kind.bytes));
+            }
 
             ScriptedDialogs dialogs;
             TSDamagedFilesSportsDialogs sportsDialogs;
@@ -540,6 +547,13 @@ TEST(TSStoredFiles, ADocumentOfAnotherKindIsSetAsideNamedAndReplaced)
                 };
                 EXPECT_TRUE(TSTestSupport::waitUntil(allNamed, 15000))
                     << "waited for every document to be named: " << allTold().toStdString();
+                if (templateOver) {
+                    // Named when the Templates menu is built, and left as it is.
+                    EXPECT_TRUE(TSTestSupport::waitUntil(
+                        [&] { return allTold().contains(QStringLiteral("\u201cWarm-up.tiv6Template\u201d could not be read")); }, 10000))
+                        << "waited for the slide template to be named: " << allTold().toStdString();
+                    EXPECT_EQ(TSTestSupport::readFile(slideTemplate), kind.bytes);
+                }
                 for (const TSStoredDocument& document : over) {
                     SCOPED_TRACE(document.name);
                     EXPECT_TRUE(allTold().contains(QStringLiteral("\u201c%1\u201d").arg(QString::fromLatin1(document.name))))
