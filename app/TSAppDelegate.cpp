@@ -2986,6 +2986,8 @@ void TSAppDelegate::applicationWillTerminate()
     if (m_terminated)
         return;
     m_terminated = true;
+    // The documents closing at quit keep their cues' thumbnails for the next start.
+    TSTivImageController::setLettingGoOfGoneCues(false);
     const QList<int> sizes = m_mainSplitView ? m_mainSplitView->sizes() : QList<int>();
     defaults().setInteger(splitPositionForWidth(sizes.isEmpty() ? 0 : sizes.first()),
                           QStringLiteral("TSMainSplitViewLeftPosition"));

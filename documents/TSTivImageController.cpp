@@ -43,6 +43,7 @@ struct KeyHolds {
     QHash<QString, int> counts;
     QSet<QString> released;
     bool sweepQueued = false;
+    bool lettingGo = true;
 };
 
 KeyHolds& keyHolds()
@@ -79,12 +80,23 @@ void TSTivImageController::releaseKey(const QString& key)
         if (--it.value() > 0)
             return;
         holds.counts.erase(it);
+        if (!holds.lettingGo)
+            return;
         holds.released.insert(key);
         if (holds.sweepQueued || !QCoreApplication::instance())
             return;
         holds.sweepQueued = true;
     }
     dispatchMain([] { sharedImageController().letGoOfReleasedKeys(); });
+}
+
+void TSTivImageController::setLettingGoOfGoneCues(bool on)
+{
+    KeyHolds& holds = keyHolds();
+    QMutexLocker lock(&holds.lock);
+    holds.lettingGo = on;
+    if (!on)
+        holds.released.clear();
 }
 
 bool TSTivImageController::isHeldKey(const QString& key)
@@ -220,6 +232,7 @@ QImage TSTivImageController::ImageScaledToHeight(const QImage& image, double hei
 
 void TSTivImageController::loadImagesFromDisk()
 {
+    setLettingGoOfGoneCues(true);
     // The documents of the start are read by the time the main queue runs this.
     dispatchMain([this] {
         pruneCacheFolder();

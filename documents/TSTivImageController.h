@@ -76,6 +76,9 @@ public:
     static void holdKey(const QString& key);
     static void releaseKey(const QString& key);
     static bool isHeldKey(const QString& key);
+    // Off while the program quits: the documents closing then keep their
+    // cues' pictures for the next start. loadImagesFromDisk turns it on.
+    static void setLettingGoOfGoneCues(bool on);
     // Removes the cache folder's pictures of cues that are gone: the files of
     // UUID keys no live cue holds (an element's path key is kept).
     void pruneCacheFolder();
