@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString damage;
     const std::optional<QStringList> words = TSSpellChecker::learnedWordsFromData(bytes, &damage);
     QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)strict(bytes);
+    const QString decoded = strict(bytes);
     TS_FUZZ_CHECK(words.has_value() == !strict.hasError());
+    TS_FUZZ_CHECK(!words || decoded.size() >= words->join(QString()).size());
     if (!words) {
         TS_FUZZ_CHECK(!damage.isEmpty());
         return 0;
