@@ -125,7 +125,9 @@ void TSTivImageController::dropImage(const QString& key)
     bool had = false;
     {
         QMutexLocker lock(&m_lock);
-        had = m_images.remove(key) | m_waiting.remove(key);
+        const bool image = m_images.remove(key);
+        const bool waiting = m_waiting.remove(key);
+        had = image || waiting;
     }
     // Only a key that had a picture can have a file: a cue read from a
     // document and never shown costs no file-system call.
