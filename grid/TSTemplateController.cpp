@@ -239,7 +239,8 @@ std::shared_ptr<TSTemplateDocument> TSTemplateController::_templateDocumentAtPat
     if (!document) {
         qCWarning(lcTemplates, "*** %s Error creating template doc : %s %s", "_templateDocumentAtPath", qPrintable(path),
                   qPrintable(error.localizedDescription()));
-        noteUnreadableTemplate(path, error.localizedDescription());
+        noteUnreadableTemplate(path, error.localizedFailureReason().isEmpty() ? error.localizedDescription()
+                                                                              : error.localizedFailureReason());
         return nullptr;
     }
     _unreadableByPath.erase(path);

@@ -334,7 +334,8 @@ TEST_F(TSPresentationDocumentTest, FilesChooseOnlyTheDocumentsObjectProperties)
         auto other = std::make_shared<TSPresentationDocument>();
         const QByteArray bytes = QByteArray("<") + root + " versionNumber=\"600\" width=\"10\" height=\"20\"/>";
         EXPECT_FALSE(other->readFromData(bytes, TSPresentationDocumentType, &error)) << root;
-        EXPECT_TRUE(error.localizedDescription().contains(QString::fromLatin1(root))) << error.localizedDescription().toStdString();
+        const QString said = error.localizedDescription() + QLatin1Char(' ') + error.localizedFailureReason();
+        EXPECT_TRUE(said.contains(QString::fromLatin1(root))) << said.toStdString();
         auto slides = std::make_shared<TSTemplateDocument>();
         if (QLatin1String(root) != QLatin1String("TSTemplateDocument")) {
             EXPECT_FALSE(slides->readFromData(bytes, TSTemplateDocumentType, &error)) << root;
