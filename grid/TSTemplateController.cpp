@@ -596,7 +596,8 @@ void TSTemplateController::tellUnreadableTemplates()
         lines.size() == 1 ? L("TS_TEMPLATE_UNREADABLE_ONE", "A slide template could not be read.")
                           : L("TS_TEMPLATES_UNREADABLE", "Some slide templates could not be read."),
         lines.join(QLatin1Char('\n')) + QLatin1Char('\n')
-            + L("TS_TEMPLATE_LEFT_AS_IS", "They are left as they are and are not offered in the Templates menu."));
+            + (lines.size() == 1 ? L("TS_TEMPLATE_LEFT_AS_IT_IS", "It is left as it is and is not offered in the Templates menu.")
+                                 : L("TS_TEMPLATE_LEFT_AS_IS", "They are left as they are and are not offered in the Templates menu.")));
     // Told once the menus are in place, never in the middle of building them.
     QTimer::singleShot(0, this, [error] {
         TSNotificationCenter::defaultCenter().post(unreadableTemplatesNotification, nullptr,
