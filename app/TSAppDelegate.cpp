@@ -59,6 +59,8 @@
 #include "inspector/TSInspectorController.h"
 #include "TSTheme.h"
 #include "TSTivImageController.h"
+#include "TSLeftTemporaries.h"
+#include "TSSpellChecker.h"
 #include "TSWindowPlacement.h"
 #include "TSRenderWindow.h"
 #include "TivAudioBinController.h"
@@ -230,6 +232,12 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
             fileWasSetAside(notification.userInfo.value(QStringLiteral("path")).toString(),
                             notification.userInfo.value(QStringLiteral("aside")).toString());
         });
+    // And the slide templates the Templates menu could not read.
+    m_unreadableTemplatesToken = TSNotificationCenter::defaultCenter().addObserverForName(
+        TSTemplateController::unreadableTemplatesNotification, nullptr, [this](const TSNotification& notification) {
+            m_dialogs->runAlert(notification.userInfo.value(QStringLiteral("message")).toString(),
+                                notification.userInfo.value(QStringLiteral("detail")).toString());
+        });
     // The operator's logo file becomes the logo cue.
     TSGeneralSettings::setLogoCueFactory([](const QString& path) { return TSCueController::cueWithFilePath(path); });
     m_openURL = [this](const QUrl& url) { TSURLOpener::open(url, m_window); };
@@ -365,6 +373,7 @@ bool TSAppDelegate::applicationWillFinishLaunching()
     // The program's dark appearance, whatever the desktop's theme.
     TSTheme::apply();
     ensureSupportDirectoriesExist();
+    removeLeftTemporaries();
     // The sport record classes and families, before any document or import makes records.
     TSRegisterSportDataClasses();
     // The drawing thread starts now: it makes the output view's context while
@@ -408,6 +417,22 @@ void TSAppDelegate::ensureSupportDirectoriesExist()
     if (!support.isEmpty())
         ensureDirectoryExistsForPath(support + QStringLiteral("/Templates"));
     ensureDirectoryExistsForPath(QStringLiteral("~/Library/Preferences/") + TSPaths::applicationIdentifier());
+}
+
+// A save cut short by a kill or a power cut at the last run can leave the
+// writer's temporary beside the file: the program's own folders are rid of
+// them before anything of this run is saved.
+void TSAppDelegate::removeLeftTemporaries()
+{
+    const QString support = TSPaths::expandTildeInPath(defaults().stringForKey(kTivAppSupport));
+    QStringList folders{TSPaths::preferencesFolder(), TSSpellChecker::learnedWordsFolder(), TSTivImageController::thumbnailFolder()};
+    if (const QString settings = TSGeneralDataController::sharedController().dataPath(); !settings.isEmpty())
+        folders << QFileInfo(settings).path();
+    if (!support.isEmpty())
+        folders << support << support + QStringLiteral("/Templates");
+    if (const QString bundle = userDataPath(); !bundle.isEmpty())
+        folders << TSPaths::expandTildeInPath(bundle);
+    TSLeftTemporaries::removeFromFolders(folders);
 }
 
 void TSAppDelegate::ensureDirectoryExistsForPath(const QString& rawPath)
@@ -2961,6 +2986,8 @@ void TSAppDelegate::applicationWillTerminate()
     if (m_terminated)
         return;
     m_terminated = true;
+    // The documents closing at quit keep their cues' thumbnails for the next start.
+    TSTivImageController::setLettingGoOfGoneCues(false);
     const QList<int> sizes = m_mainSplitView ? m_mainSplitView->sizes() : QList<int>();
     defaults().setInteger(splitPositionForWidth(sizes.isEmpty() ? 0 : sizes.first()),
                           QStringLiteral("TSMainSplitViewLeftPosition"));

@@ -115,6 +115,7 @@ public:
     bool showEULA();
 
     // Start-up steps.
+    void removeLeftTemporaries();
     void ensureSupportDirectoriesExist();
     void ensureDirectoryExistsForPath(const QString& path);
     void initCommModule();
@@ -476,6 +477,7 @@ private:
     std::function<void(const QUrl&)> m_openURL;
     std::vector<TSNotificationToken> m_notificationTokens;
     TSNotificationToken m_setAsideToken;
+    TSNotificationToken m_unreadableTemplatesToken;
     QList<std::pair<QString, QString>> m_setAsideFiles; // (file, copy) not told yet
     bool m_holdSetAsideAlert = false; // while the program starts
     std::vector<TSObservation> m_observations;

@@ -3,6 +3,7 @@
 #include "TSDisplaySlide.h"
 #include "TSImageNamed.h"
 #include "TSModelUndo.h"
+#include "TSTivImageController.h"
 #include "TSXMLClassRegistry.h"
 #include "TSXMLConversions.h"
 #include "TSXMLDocument.h"
@@ -46,9 +47,12 @@ QImage TSPlaylistChildItem::tableViewIcon() const { return TSCueImageNamed(table
 
 QImage TSCue::iconImage() const { return TSCueImageNamed(iconImageName()); }
 
-TSCue::TSCue() : m_UUID(TSUUIDString()) {}
+// A cue holds the thumbnail of its UUID while it lives: a cue that is gone
+// (its document closed, its file gone from a hot folder, its deletion beyond
+// undo) lets go of it.
+TSCue::TSCue() : m_UUID(TSUUIDString()) { TSTivImageController::holdKey(m_UUID); }
 
-TSCue::~TSCue() = default;
+TSCue::~TSCue() { TSTivImageController::releaseKey(m_UUID); }
 
 void TSCue::registerKeys(TSKeyRegistrar<TSCue>& keys)
 {
@@ -76,8 +80,15 @@ QString TSCue::UUID() const
 
 void TSCue::setUUID(const QString& uuid)
 {
-    std::lock_guard lock(m_uuidMutex);
-    m_UUID = uuid;
+    QString old;
+    {
+        std::lock_guard lock(m_uuidMutex);
+        if (m_UUID == uuid)
+            return;
+        old = std::exchange(m_UUID, uuid);
+    }
+    TSTivImageController::holdKey(uuid);
+    TSTivImageController::releaseKey(old);
 }
 
 void TSCue::resetUUID() { setUUID(TSUUIDString()); }

@@ -966,7 +966,7 @@ bool TSPresentationDocument::readFromData(const QByteArray& data, const QString&
 {
     const TSXMLDocument document = version6DocumentFromData(data, typeName, TSPresentationDocumentType,
                                                             TSPresentationDocumentTypeVersion5,
-                                                            TSPresentationDocumentTypeVersion4, error);
+                                                            TSPresentationDocumentTypeVersion4, className(), error);
     if (document.isNull())
         return false;
     return readGuarded(error, [&] { deserializeWithTSXMLNode(document.rootElement()); });

@@ -402,20 +402,15 @@ QByteArray TSTemplateDocument::dataOfType(const QString&, TSError*) const
     return document.xmlDataWithOptions(TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement);
 }
 
-bool TSTemplateDocument::isDocumentRoot(const TSXMLElement& root)
+bool TSTemplateDocument::isDocumentRoot(const TSXMLElement& root, const QString& className)
 {
-    const QString name = root.name();
-    if (name == QLatin1String("TSTemplateDocument") || name == QLatin1String("TSPresentationDocument"))
-        return true;
-    for (const char* attribute : {"versionNumber", "docType", "width", "height"})
-        if (!root.attributeForName(QString::fromLatin1(attribute)).isNull())
-            return true;
-    return false;
+    return !root.isNull() && !className.isEmpty() && root.name() == className;
 }
 
 TSXMLDocument TSTemplateDocument::version6DocumentFromData(const QByteArray& data, const QString& typeName,
                                                            const QString& version6Type, const QString& version5Type,
-                                                           const QString& version4Type, TSError* error)
+                                                           const QString& version4Type, const QString& rootName,
+                                                           TSError* error)
 {
     QStringList steps;
     if (typeName == version5Type)
@@ -439,13 +434,12 @@ TSXMLDocument TSTemplateDocument::version6DocumentFromData(const QByteArray& dat
         if (document.isNull())
             return TSXMLDocument();
     }
-    // Well-formed XML of another kind (a property list) is not read as an
-    // empty document: a root of another name is read only when it carries
-    // one of the document's own attributes.
-    if (!isDocumentRoot(document.rootElement())) {
-        const QString rootName = document.rootElement().name();
+    // Well-formed XML of another kind (a playlist, a property list) is not
+    // read as an empty document.
+    if (!isDocumentRoot(document.rootElement(), rootName)) {
+        const QString found = document.rootElement().name();
         TSSetError(error, TSDeserializationError(
-                              QStringLiteral("The file holds \u201c%1\u201d, not a document or template.").arg(rootName)));
+                              QStringLiteral("The file holds \u201c%1\u201d, not \u201c%2\u201d.").arg(found, rootName)));
         return TSXMLDocument();
     }
     return document;
@@ -475,7 +469,7 @@ bool TSTemplateDocument::readGuarded(TSError* error, const std::function<void()>
 bool TSTemplateDocument::readFromData(const QByteArray& data, const QString& typeName, TSError* error)
 {
     const TSXMLDocument document =
-        version6DocumentFromData(data, typeName, TSTemplateDocumentType, TSTemplateDocumentTypeVersion5, QString(), error);
+        version6DocumentFromData(data, typeName, TSTemplateDocumentType, TSTemplateDocumentTypeVersion5, QString(), className(), error);
     if (document.isNull())
         return false;
     return readGuarded(error, [&] { deserializeWithTSXMLNode(document.rootElement()); });

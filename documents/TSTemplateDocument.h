@@ -95,18 +95,20 @@ public:
     static TSXMLElement tsXMLSchemaTypeDefinition();
     static void registerXMLClass();
 
-    // Whether a file's root element is a slide document's or a template's:
-    // one of their names, or another name that carries one of their own
-    // attributes (a property list or another kind of file does not).
-    static bool isDocumentRoot(const TSXMLElement& root);
+    // Whether a file's root element is one the document of the class writes:
+    // the element named by the class. A root of another class (a playlist, a
+    // template read as a slide document, a property list) is another kind of
+    // file, whatever attributes it carries.
+    static bool isDocumentRoot(const TSXMLElement& root, const QString& className);
 
 protected:
     // The parsed file, upgraded to the version-6 form for the type; a null
     // document with error set when it cannot be had (the type is not one the
-    // document reads, the bytes do not parse, a stylesheet fails).
+    // document reads, the bytes do not parse, a stylesheet fails, the root
+    // is not rootName's: a file of another kind).
     static TSXMLDocument version6DocumentFromData(const QByteArray& data, const QString& typeName,
                                                   const QString& version6Type, const QString& version5Type,
-                                                  const QString& version4Type, TSError* error);
+                                                  const QString& version4Type, const QString& rootName, TSError* error);
     // Runs read with undo registration off; an exception becomes the code-100
     // error. (A failed revert puts the previous contents back, TSDocument.)
     bool readGuarded(TSError* error, const std::function<void()>& read);

@@ -13,12 +13,15 @@
 
 #include <cstring>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QImageReader>
 #include <QPainter>
+#include <QSet>
+#include <QUuid>
 
 #include <cmath>
 
@@ -32,7 +35,129 @@ bool writeThumbnail(const QString& file, const QImage& image, int quality)
     return TSAtomicFile::write(file, [&](QIODevice& device) { return image.save(&device, "PNG", quality); }, nullptr,
                                TSAtomicFile::Report::Quiet);
 }
+
+// The keys live cues hold, and those whose last holder ended since the last
+// sweep. Made once and never destroyed: cues end during the exit too.
+struct KeyHolds {
+    QMutex lock;
+    QHash<QString, int> counts;
+    QSet<QString> released;
+    bool sweepQueued = false;
+    bool lettingGo = true;
+};
+
+KeyHolds& keyHolds()
+{
+    static auto* holds = new KeyHolds;
+    return *holds;
+}
+
+// A cue's UUID, as the program makes them; other keys (an element's path
+// key, a UUID of some other form) are never pruned from the folder.
+bool isUUIDKey(const QString& key) { return !QUuid::fromString(key).isNull(); }
 } // namespace
+
+void TSTivImageController::holdKey(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    KeyHolds& holds = keyHolds();
+    QMutexLocker lock(&holds.lock);
+    ++holds.counts[key];
+    holds.released.remove(key);
+}
+
+void TSTivImageController::releaseKey(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    KeyHolds& holds = keyHolds();
+    {
+        QMutexLocker lock(&holds.lock);
+        const auto it = holds.counts.find(key);
+        if (it == holds.counts.end())
+            return;
+        if (--it.value() > 0)
+            return;
+        holds.counts.erase(it);
+        if (!holds.lettingGo)
+            return;
+        holds.released.insert(key);
+        if (holds.sweepQueued || !QCoreApplication::instance())
+            return;
+        holds.sweepQueued = true;
+    }
+    dispatchMain([] { sharedImageController().letGoOfReleasedKeys(); });
+}
+
+void TSTivImageController::setLettingGoOfGoneCues(bool on)
+{
+    KeyHolds& holds = keyHolds();
+    QMutexLocker lock(&holds.lock);
+    holds.lettingGo = on;
+    if (!on)
+        holds.released.clear();
+}
+
+bool TSTivImageController::isHeldKey(const QString& key)
+{
+    KeyHolds& holds = keyHolds();
+    QMutexLocker lock(&holds.lock);
+    return holds.counts.contains(key);
+}
+
+void TSTivImageController::letGoOfReleasedKeys()
+{
+    QSet<QString> released;
+    {
+        KeyHolds& holds = keyHolds();
+        QMutexLocker lock(&holds.lock);
+        released = std::exchange(holds.released, {});
+        holds.sweepQueued = false;
+    }
+    for (const QString& key : std::as_const(released))
+        if (!isHeldKey(key))
+            dropImage(key);
+}
+
+void TSTivImageController::dropImage(const QString& key)
+{
+    bool had = false;
+    {
+        QMutexLocker lock(&m_lock);
+        const bool image = m_images.remove(key);
+        const bool waiting = m_waiting.remove(key);
+        had = image || waiting;
+    }
+    // Only a key that had a picture can have a file: a cue read from a
+    // document and never shown costs no file-system call.
+    if (had)
+        if (const QString file = cacheFileForKey(key); !file.isEmpty())
+            QFile::remove(file);
+}
+
+void TSTivImageController::pruneCacheFolder()
+{
+    const QDir folder(thumbnailFolder());
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        if (QFileInfo(name).suffix() != QLatin1String("png"))
+            continue;
+        const QString key = name.left(name.size() - 4);
+        if (!isUUIDKey(key) || isHeldKey(key))
+            continue;
+        {
+            QMutexLocker lock(&m_lock);
+            m_images.remove(key);
+        }
+        QFile::remove(folder.filePath(name));
+    }
+}
+
+qsizetype TSTivImageController::imageCount() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_images.size();
+}
 
 TSTivImageController& TSTivImageController::sharedImageController()
 {
@@ -109,21 +234,26 @@ QImage TSTivImageController::ImageScaledToHeight(const QImage& image, double hei
 
 void TSTivImageController::loadImagesFromDisk()
 {
-    const QDir folder(thumbnailFolder());
-    for (const QString& name : folder.entryList(QDir::Files)) {
-        if (QFileInfo(name).suffix() != QLatin1String("png"))
-            continue;
-        const QString path = folder.filePath(name);
-        const QString key = name.left(name.size() - 4);
-        TSBackgroundWork::start([this, path, key] {
-            const QImage image(path);
-            if (!image.isNull()) {
-                QMutexLocker lock(&m_lock);
-                if (!m_images.contains(key))
-                    m_images.insert(key, image);
-            }
-        });
-    }
+    setLettingGoOfGoneCues(true);
+    // The documents of the start are read by the time the main queue runs this.
+    dispatchMain([this] {
+        pruneCacheFolder();
+        const QDir folder(thumbnailFolder());
+        for (const QString& name : folder.entryList(QDir::Files)) {
+            if (QFileInfo(name).suffix() != QLatin1String("png"))
+                continue;
+            const QString path = folder.filePath(name);
+            const QString key = name.left(name.size() - 4);
+            TSBackgroundWork::start([this, path, key] {
+                const QImage image(path);
+                if (!image.isNull()) {
+                    QMutexLocker lock(&m_lock);
+                    if (!m_images.contains(key))
+                        m_images.insert(key, image);
+                }
+            });
+        }
+    });
 }
 
 void TSTivImageController::saveImage(const QImage& image, const std::shared_ptr<TSCue>& cue)
@@ -171,7 +301,13 @@ void TSTivImageController::saveImagePixels(const uchar* pixels, const std::share
         return;
     if (!writeThumbnail(file, scaled, 10))
         return;
-    dispatchMain([this, key, scaled] {
+    const bool held = isHeldKey(key);
+    dispatchMain([this, key, scaled, held, file] {
+        // The cue went while its picture was written.
+        if (held && !isHeldKey(key)) {
+            QFile::remove(file);
+            return;
+        }
         setImageForUUID(key, scaled);
         TSNotificationCenter::defaultCenter().post(replacedImageNotification, nullptr, {{QStringLiteral("key"), key}});
     });
@@ -280,10 +416,12 @@ QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayEle
         QMutexLocker lock(&m_lock);
         m_waiting.insert(key, completion ? QList<Completion>{completion} : QList<Completion>{});
     }
+    // Asked for a cue: a picture that arrives after the cue went is not kept.
+    const bool held = isHeldKey(key);
     if (!video) {
         // A still: its own picture, read off the main thread at thumbnail size.
         const QString path = still->filepath();
-        TSBackgroundWork::start([this, key, stored, path, completion] {
+        TSBackgroundWork::start([this, key, stored, path, held] {
             QImageReader reader(path);
             const QSize full = reader.size();
             const QImage image = full.isValid() && full.height() > 0
@@ -294,10 +432,7 @@ QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayEle
                 forgetPlaceholder(key);
                 return;
             }
-            setImageForUUID(key, image);
-            if (!stored.isEmpty() && TSPaths::makeFolder(thumbnailFolder()))
-                writeThumbnail(stored, image, 25);
-            deliver(key, image);
+            storeMadeImage(key, image, stored, held);
         });
         return QImage();
     }
@@ -311,20 +446,33 @@ QImage TSTivImageController::imageWithSizeForElement(const QSizeF&, TSDisplayEle
         qCWarning(lcImageController, "No image in video thumbnail creator");
         return QImage();
     }
-    provider(path, [this, key, stored, completion](const QImage& frame) {
+    provider(path, [this, key, stored, held](const QImage& frame) {
         if (frame.isNull()) {
             // The placeholder stays shown; the next ask tries again.
             qCWarning(lcImageController, "No image in video thumbnail creator");
             forgetPlaceholder(key);
             return;
         }
-        const QImage scaled = ImageScaledToHeight(frame, 135);
-        setImageForUUID(key, scaled);
-        if (!stored.isEmpty() && TSPaths::makeFolder(thumbnailFolder()))
-            writeThumbnail(stored, scaled, 25);
-        deliver(key, scaled);
+        storeMadeImage(key, ImageScaledToHeight(frame, 135), stored, held);
     });
     return QImage();
+}
+
+void TSTivImageController::storeMadeImage(const QString& key, const QImage& image, const QString& stored, bool held)
+{
+    if (held && !isHeldKey(key)) {
+        dropImage(key);
+        return;
+    }
+    setImageForUUID(key, image);
+    if (!stored.isEmpty() && TSPaths::makeFolder(thumbnailFolder()))
+        writeThumbnail(stored, image, 25);
+    // The cue went while the file was written: its sweep may have run before.
+    if (held && !isHeldKey(key)) {
+        dropImage(key);
+        return;
+    }
+    deliver(key, image);
 }
 
 void TSTivImageController::deliver(const QString& key, const QImage& image)

@@ -50,7 +50,8 @@ public:
     QString pathToLocalThumbnailCache() const { return thumbnailFolder(); }
     // 16 x 9 black.
     static QImage placeholderImage();
-    // Reads every "<key>.png" of the cache folder, off the main thread.
+    // Once the start's documents are read (on the main queue): prunes the
+    // cache folder, then reads the "<key>.png" files left, off the main thread.
     void loadImagesFromDisk();
     // A ready-made picture for a media cue (other cues are ignored); none
     // stores the placeholder and writes no file.
@@ -67,11 +68,33 @@ public:
     static QString cacheFileForKey(const QString& key);
     static QImage ImageScaledToHeight(const QImage& image, double height);
     void setFrameProvider(FrameProvider provider);
+
+    // The keys live cues still show: every cue holds its UUID from its making
+    // to its end (the cue class calls these, from any thread). When the last
+    // holder of a key ends, its picture and its "<key>.png" go, on the main
+    // queue (a cue made again under the key meanwhile keeps them).
+    static void holdKey(const QString& key);
+    static void releaseKey(const QString& key);
+    static bool isHeldKey(const QString& key);
+    // Off while the program quits: the documents closing then keep their
+    // cues' pictures for the next start. loadImagesFromDisk turns it on.
+    static void setLettingGoOfGoneCues(bool on);
+    // Removes the cache folder's pictures of cues that are gone: the files of
+    // UUID keys no live cue holds (an element's path key is kept).
+    void pruneCacheFolder();
+    // The number of pictures in memory.
+    qsizetype imageCount() const;
     static inline const QString replacedImageNotification = QStringLiteral("TSTivImageControllerReplacedImageForUUID");
 
 private:
     void deliver(const QString& key, const QImage& image);
+    // A picture made for the key: kept, written and handed to its waiting
+    // callers, unless it was asked for a cue (held) that is gone since.
+    void storeMadeImage(const QString& key, const QImage& image, const QString& stored, bool held);
     void forgetPlaceholder(const QString& key);
+    // On the main queue: drops the pictures of the keys released since.
+    void letGoOfReleasedKeys();
+    void dropImage(const QString& key);
 
     mutable QMutex m_lock;
     QHash<QString, QImage> m_images;

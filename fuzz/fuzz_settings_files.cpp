@@ -7,8 +7,7 @@
 //   3 Clocks.xml: the clocks read, written as the controller writes them, and
 //     read back to as many clocks;
 //   4 to 6 a slide document, a template, a playlist: one that reads has a
-//     root of its own kind (for the slide documents and templates, a root
-//     that carries one of their attributes).
+//     root named by its own class.
 
 #include "TSClockController.h"
 #include "TSEdgeBlendSettingsController.h"
@@ -63,7 +62,7 @@ void readClocks(const QByteArray& bytes)
 }
 
 template <typename Document>
-void readDocumentKind(const QByteArray& bytes, const QString& type, bool documentRootAccepted)
+void readDocumentKind(const QByteArray& bytes, const QString& type)
 {
     auto document = std::make_shared<Document>();
     TSError error;
@@ -72,7 +71,7 @@ void readDocumentKind(const QByteArray& bytes, const QString& type, bool documen
     const TSXMLDocument read = TSXMLDocument::initWithData(bytes, TSXMLNodeOptionsNone, nullptr);
     TS_FUZZ_CHECK(!read.isNull());
     const TSXMLElement root = read.rootElement();
-    TS_FUZZ_CHECK(root.name() == document->className() || (documentRootAccepted && TSTemplateDocument::isDocumentRoot(root)));
+    TS_FUZZ_CHECK(root.name() == document->className());
 }
 
 } // namespace
@@ -105,9 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 1: readSettings(TSHDSDIController::defaultController(), file); break;
     case 2: readSettings(TSLiveVideoController::sharedController(), file); break;
     case 3: readClocks(file); break;
-    case 4: readDocumentKind<TSPresentationDocument>(file, TSPresentationDocumentType, true); break;
-    case 5: readDocumentKind<TSTemplateDocument>(file, TSTemplateDocumentType, true); break;
-    default: readDocumentKind<TSPlaylistDocument>(file, TSPlaylistDocumentType, false); break;
+    case 4: readDocumentKind<TSPresentationDocument>(file, TSPresentationDocumentType); break;
+    case 5: readDocumentKind<TSTemplateDocument>(file, TSTemplateDocumentType); break;
+    default: readDocumentKind<TSPlaylistDocument>(file, TSPlaylistDocumentType); break;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;

@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -238,8 +239,11 @@ std::shared_ptr<TSTemplateDocument> TSTemplateController::_templateDocumentAtPat
     if (!document) {
         qCWarning(lcTemplates, "*** %s Error creating template doc : %s %s", "_templateDocumentAtPath", qPrintable(path),
                   qPrintable(error.localizedDescription()));
+        noteUnreadableTemplate(path, error.localizedFailureReason().isEmpty() ? error.localizedDescription()
+                                                                              : error.localizedFailureReason());
         return nullptr;
     }
+    _unreadableByPath.erase(path);
     controller.addDocument(document);
     const QSizeF output = OutputDocumentSize();
     const QSizeF own(double(document->width()), double(document->height()));
@@ -450,6 +454,11 @@ void TSTemplateController::addDocumentItem(QMenu* menu, const QString& path, QOb
     QAction* item = menu->addMenu(submenu);
     item->setProperty("templatePath", path);
     const auto document = _templateDocumentAtPath(path);
+    if (auto unreadable = _unreadableByPath.find(path); !document && unreadable != _unreadableByPath.end()) {
+        // Damaged, or a file of another kind: shown, not offered.
+        item->setEnabled(false);
+        item->setToolTip(L("TS_TEMPLATE_FILE_UNREADABLE", "“%1” could not be read: %2").arg(QFileInfo(path).fileName(), unreadable->second));
+    }
     const qint64 count = document ? document->countOfSlides() : 0;
     for (qint64 i = 0; i < count; ++i) {
         const auto slide = templateSlideInDocumentAtPath(path, i);
@@ -559,6 +568,42 @@ void TSTemplateController::generateAllMenus()
     resetDefaults();
     updateSelectedItemInContextualMenu();
     emit menusChanged();
+    tellUnreadableTemplates();
+}
+
+void TSTemplateController::noteUnreadableTemplate(const QString& path, const QString& reason)
+{
+    _unreadableByPath[path] = reason;
+}
+
+// Each slide template the menus could not read is named to the operator once
+// (again when the file changes), all of one building in one alert; the file
+// itself is left as it is.
+void TSTemplateController::tellUnreadableTemplates()
+{
+    QStringList lines;
+    for (const auto& [path, reason] : _unreadableByPath) {
+        const QDateTime changed = QFileInfo(path).lastModified();
+        if (auto told = _toldUnreadable.find(path); told != _toldUnreadable.end() && told->second == changed)
+            continue;
+        _toldUnreadable[path] = changed;
+        lines << L("TS_TEMPLATE_FILE_UNREADABLE", "“%1” could not be read: %2").arg(QFileInfo(path).fileName(), reason);
+    }
+    if (lines.isEmpty())
+        return;
+    const TSError error = TSError::withDescription(
+        QStringLiteral("TSTemplateController"), 1,
+        lines.size() == 1 ? L("TS_TEMPLATE_UNREADABLE_ONE", "A slide template could not be read.")
+                          : L("TS_TEMPLATES_UNREADABLE", "Some slide templates could not be read."),
+        lines.join(QLatin1Char('\n')) + QLatin1Char('\n')
+            + (lines.size() == 1 ? L("TS_TEMPLATE_LEFT_AS_IT_IS", "It is left as it is and is not offered in the Templates menu.")
+                                 : L("TS_TEMPLATE_LEFT_AS_IS", "They are left as they are and are not offered in the Templates menu.")));
+    // Told once the menus are in place, never in the middle of building them.
+    QTimer::singleShot(0, this, [error] {
+        TSNotificationCenter::defaultCenter().post(unreadableTemplatesNotification, nullptr,
+                                                   {{QStringLiteral("message"), error.localizedDescription()},
+                                                    {QStringLiteral("detail"), error.localizedFailureReason()}});
+    });
 }
 
 void TSTemplateController::updateSelectedItemInContextualMenu()

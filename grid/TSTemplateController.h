@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -49,6 +50,9 @@ class TSTemplateController : public QObject, public TSPopUpImageViewDelegate {
     Q_OBJECT
     Q_PROPERTY(QImage documentTemplateImage READ documentTemplateImage NOTIFY documentTemplateImageChanged)
 public:
+    // Posted on the main thread with "message" and "detail" when building the
+    // menus met slide templates that could not be read (the window says it).
+    static inline const QString unreadableTemplatesNotification = QStringLiteral("TSTemplateFilesUnreadableNotification");
     static TSTemplateController& sharedTemplateController();
 
     static constexpr qint64 NotFound = std::numeric_limits<qint64>::max();
@@ -185,6 +189,12 @@ private:
 
     std::map<QString, std::shared_ptr<TSTemplateDocument>> _documentsByPath;
     std::map<QString, QSizeF> _ownSizesByPath; // as read from each file
+    // Slide templates that could not be read, with the reason, and the time
+    // stamp each was told for (a file is told again once it changes).
+    std::map<QString, QString> _unreadableByPath;
+    std::map<QString, QDateTime> _toldUnreadable;
+    void noteUnreadableTemplate(const QString& path, const QString& reason);
+    void tellUnreadableTemplates();
     QString m_cachedDefaultDirectory;
     QString m_cachedSupportFolder;
     std::shared_ptr<TSDisplaySlide> m_blankSlide;

@@ -20,10 +20,12 @@
 #include "TSTwitterConnection.h"
 #include "TSUndoManager.h"
 #include "TSUserDefaults.h"
+#include "TSApprovedItemsFile.h"
 #include "TSXMLClassRegistry.h"
 #include "TSXMLCollections.h"
 #include "TivDocumentController.h"
 
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -1209,17 +1211,8 @@ bool TSSocialMediaController::saveApprovedItems()
     if (path.isEmpty() || (m_approvedFileBlocked && QFileInfo::exists(path)))
         return false;
     m_approvedFileBlocked = false;
-    QVariantList list;
-    for (const TSSocialItemPtr& item : m_approvedItems)
-        list.append(QVariant::fromValue(item));
-    TSXMLElement root = TSXMLCollections::arrayElement(list);
-    TSXMLDocument document(root);
-    document.setVersion(QStringLiteral("1.0"));
-    document.setCharacterEncoding(QStringLiteral("utf-8"));
-    document.setStandalone(true);
-    TSXMLError error;
     // Written atomically: a failed write keeps the earlier file.
-    if (!document.writeToFile(path, TSXMLNodePrettyPrint | TSXMLNodeCompactEmptyElement, &error)) {
+    if (!TSAtomicFile::writeData(path, TSApprovedItemsFile::write(m_approvedItems))) {
         qCWarning(lcSocialModule) << "cannot write the approved posts:" << path;
         return false;
     }
@@ -1239,30 +1232,19 @@ void TSSocialMediaController::restoreApprovedItems()
         qCWarning(lcSocialModule) << "approved posts not restored:" << reason;
         m_approvedFileBlocked = TSAtomicFile::setAsideUnreadableFile(path, reason).isEmpty();
     };
-    TSXMLError error;
-    const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodeOptionsNone, &error);
-    if (document.isNull() || document.rootElement().isNull()) {
-        setAside(error.description());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcSocialModule) << "approved posts not restored:" << file.errorString();
         return;
     }
-    if (document.rootElement().name() != QLatin1String("array")) {
-        setAside(QStringLiteral("the file holds no list"));
+    QString why;
+    const std::optional<Items> read = TSApprovedItemsFile::read(file.readAll(), &why);
+    file.close();
+    if (!read) {
+        setAside(why);
         return;
     }
-    Items restored;
-    try {
-        for (const QVariant& member : TSXMLCollections::arrayWithTSXMLNode(document.rootElement())) {
-            auto item = TSXMLObjectCast<TSSocialItem>(member);
-            if (!item) {
-                setAside(QStringLiteral("an entry is not a post"));
-                return;
-            }
-            restored.append(item);
-        }
-    } catch (const TSXMLException& exception) {
-        setAside(exception.name() + QStringLiteral(": ") + exception.reason());
-        return;
-    }
+    const Items& restored = *read;
     for (qsizetype i = 0; i < restored.size(); ++i)
         m_approvedItems.insert(i, restored[i]);
     for (const TSSocialItemPtr& item : restored) {

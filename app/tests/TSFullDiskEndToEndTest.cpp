@@ -9,6 +9,8 @@
 #include "NumberDisplayController.h"
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
+#include "TSPlaylistDocument.h"
+#include "TSBundle.h"
 #include "TSFullDiskSupport.h"
 #include "TSQuietSportsDialogs.h"
 #include "TSSportsData.h"
@@ -434,6 +436,156 @@ TEST(TSDamagedFilesEndToEnd, ACustomSportsControlsOfTheWrongKindAreSetAsideAndNa
     EXPECT_EQ(TSTestSupport::readFile(controls + QStringLiteral(".unreadable")), plist) << "kept aside byte for byte";
     const QByteArray now = TSTestSupport::readFile(controls);
     EXPECT_TRUE(now.contains("<Tivora_Scoreboard.CustomControlsDocument numberOfTeams=\"2\"")) << now.constData();
+}
+
+namespace {
+
+// A kind of file the program stores, by its bytes as the program writes them.
+struct TSStoredKind {
+    const char* name;
+    QByteArray bytes;
+};
+
+QByteArray resourceBytes(const QString& name, const QString& extension, const QString& folder = QString())
+{
+    const QString path = TSBundle::mainBundle().pathForResource(name, extension, folder);
+    return path.isEmpty() ? QByteArray() : TSTestSupport::readFile(path);
+}
+
+QList<TSStoredKind> storedKinds()
+{
+    TSError error;
+    const QByteArray playlist = TSPlaylistDocument::makeDocument()->dataOfType(TSPlaylistDocumentType, &error);
+    return {
+        {"slide document", resourceBytes(QStringLiteral("Basketball"), QStringLiteral("tiv6"), QStringLiteral("templates"))},
+        {"slide template", resourceBytes(QStringLiteral("Default"), QStringLiteral("tiv6Template"), QStringLiteral("templates"))},
+        {"playlist", playlist},
+        {"custom controls", resourceBytes(QStringLiteral("AustralianFootball"), QStringLiteral("sbcntrl"))},
+        {"score card", kDamagedAsCard},
+        {"property list", kDamagedAsTemplateMap},
+        {"bytes", QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x01", 18)},
+    };
+}
+
+// A stored document and the kind it is.
+struct TSStoredDocument {
+    const char* name;
+    const char* kind;
+};
+
+} // namespace
+
+// Every stored document of the sport with every other kind of the program's
+// files over it (another document class, a template, a playlist, a custom
+// sport's controls, a score card, a property list, bytes of no format): at
+// the start each is set aside beside itself with its bytes, named in the one
+// alert, and replaced: the sport's shipped template is put back, the others
+// start anew. The custom sport's controls likewise.
+TEST(TSStoredFiles, ADocumentOfAnotherKindIsSetAsideNamedAndReplaced)
+{
+    const TSStoredDocument basketball[] = {
+        {"Basketball.tiv6", "slide document"},          {"BasketballOverlay.tiv6", "slide document"},
+        {"BasketballTemplates.tiv6", "slide document"}, {"BasketballPlaylist.tiv6pl", "playlist"},
+        {"Media.tiv6pl", "playlist"},                   {"Audio.tiv6pl", "playlist"},
+    };
+    const TSStoredDocument custom[] = {{"Custom.sbcntrl", "custom controls"}};
+    struct Sport {
+        const char* mode;
+        QList<TSStoredDocument> documents;
+    } sports[] = {{"5", QList<TSStoredDocument>(std::begin(basketball), std::end(basketball))},
+                  {"88", QList<TSStoredDocument>(std::begin(custom), std::end(custom))}};
+    const QList<TSStoredKind> kinds = storedKinds();
+    for (const TSStoredKind& kind : kinds)
+        ASSERT_FALSE(kind.bytes.isEmpty()) << kind.name;
+    for (const Sport& sport : sports) {
+        for (const TSStoredKind& kind : kinds) {
+            QList<TSStoredDocument> over;
+            for (const TSStoredDocument& document : sport.documents)
+                if (QLatin1String(document.kind) != QLatin1String(kind.name))
+                    over << document;
+            if (over.isEmpty())
+                continue;
+            SCOPED_TRACE(std::string("sport ") + sport.mode + ", a " + kind.name + " over each");
+            resetAppState();
+            closeDocuments();
+            TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+            const QString bundle = TSAppDelegate::defaultUserDataPath();
+            ASSERT_FALSE(bundle.isEmpty());
+            TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
+            ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), sport.mode));
+            auto pathOf = [&](const TSStoredDocument& document) { return bundle + QLatin1Char('/') + QString::fromLatin1(document.name); };
+            for (const TSStoredDocument& document : over)
+                ASSERT_TRUE(TSTestSupport::writeFile(pathOf(document), kind.bytes)) << document.name;
+            // A slide template of the bundle's that is damaged or of another kind.
+            const bool templateOver = QLatin1String(sport.mode) == QLatin1String("5") && QLatin1String(kind.name) != QLatin1String("slide template");
+            const QString slideTemplate = bundle + QStringLiteral("/Templates/Warm-up.tiv6Template");
+            if (templateOver) {
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(slideTemplate).path()));
+                ASSERT_TRUE(TSTestSupport::writeFile(slideTemplate, kind.bytes));
+            }
+
+            ScriptedDialogs dialogs;
+            TSDamagedFilesSportsDialogs sportsDialogs;
+            SportsSettingsDialogs::setShared(&sportsDialogs);
+            {
+                TSAppDelegate delegate(&dialogs);
+                ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+                SportViewController* screen = delegate.sportViewController();
+                ASSERT_TRUE(screen) << "the sport of the bundle, not the chooser";
+                delegate.window()->show();
+                auto allTold = [&] {
+                    QStringList told;
+                    for (int i = 0; i < dialogs.alerts.size(); ++i)
+                        told << dialogs.alerts.at(i) + QLatin1Char('\n') + dialogs.informativeTexts.value(i);
+                    return (told + sportsDialogs.alerts).join(QStringLiteral("\n----\n"));
+                };
+                auto allNamed = [&] {
+                    for (const TSStoredDocument& document : over)
+                        if (!allTold().contains(QStringLiteral("\u201c%1.unreadable\u201d").arg(QString::fromLatin1(document.name))))
+                            return false;
+                    return true;
+                };
+                EXPECT_TRUE(TSTestSupport::waitUntil(allNamed, 15000))
+                    << "waited for every document to be named: " << allTold().toStdString();
+                if (templateOver) {
+                    // Named when the Templates menu is built, and left as it is.
+                    EXPECT_TRUE(TSTestSupport::waitUntil(
+                        [&] { return allTold().contains(QStringLiteral("\u201cWarm-up.tiv6Template\u201d could not be read")); }, 10000))
+                        << "waited for the slide template to be named: " << allTold().toStdString();
+                    EXPECT_EQ(TSTestSupport::readFile(slideTemplate), kind.bytes);
+                }
+                for (const TSStoredDocument& document : over) {
+                    SCOPED_TRACE(document.name);
+                    EXPECT_TRUE(allTold().contains(QStringLiteral("\u201c%1\u201d").arg(QString::fromLatin1(document.name))))
+                        << allTold().toStdString();
+                    EXPECT_EQ(TSTestSupport::readFile(pathOf(document) + QStringLiteral(".unreadable")), kind.bytes)
+                        << "set aside byte for byte";
+                }
+                if (QLatin1String(sport.mode) == QLatin1String("5")) {
+                    // The sport's own template took the board's place.
+                    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !screen->templateSlides().isEmpty(); }, 5000))
+                        << "waited for the shipped template's slides";
+                    EXPECT_EQ(TSTestSupport::readFile(bundle + QStringLiteral("/Basketball.tiv6")),
+                              resourceBytes(QStringLiteral("Basketball"), QStringLiteral("tiv6"), QStringLiteral("templates")))
+                        << "the shipped template put back";
+                } else {
+                    EXPECT_EQ(screen->sportMode(), TSSportMode::CustomSport);
+                }
+                delegate.applicationWillTerminate();
+            }
+            SportsSettingsDialogs::setShared(nullptr);
+            for (const TSStoredDocument& document : over) {
+                SCOPED_TRACE(document.name);
+                EXPECT_EQ(TSTestSupport::readFile(pathOf(document) + QStringLiteral(".unreadable")), kind.bytes) << "never written over";
+                EXPECT_FALSE(QFileInfo::exists(pathOf(document) + QStringLiteral(".unreadable.2")));
+                EXPECT_NE(TSTestSupport::readFile(pathOf(document)), kind.bytes) << "not read as an empty one of its kind";
+            }
+            if (QLatin1String(sport.mode) == QLatin1String("88")) {
+                const QByteArray now = TSTestSupport::readFile(bundle + QStringLiteral("/Custom.sbcntrl"));
+                EXPECT_TRUE(now.contains("<Tivora_Scoreboard.CustomControlsDocument numberOfTeams=\"2\"")) << now.constData();
+            }
+        }
+    }
 }
 
 // A _lastSportsMode that names no sport: the chooser comes, and the file is

@@ -318,16 +318,29 @@ TEST_F(TSPresentationDocumentTest, FilesChooseOnlyTheDocumentsObjectProperties)
     // properties; a file can never set its path, for instance.
     auto doc = std::make_shared<TSPresentationDocument>();
     TSError error;
-    ASSERT_TRUE(doc->readFromData("<Anything width=\"10\" height=\"20\">"
+    ASSERT_TRUE(doc->readFromData("<TSPresentationDocument width=\"10\" height=\"20\">"
                                   "<fileURL tsXMLClassName=\"NSString\">/etc/passwd</fileURL>"
                                   "<category tsXMLClassName=\"NSString\">Hacked</category>"
                                   "<loose/>"
-                                  "</Anything>",
+                                  "</TSPresentationDocument>",
                                   TSPresentationDocumentType, &error))
         << error.localizedDescription().toStdString();
     EXPECT_TRUE(doc->fileURL().isEmpty());
     EXPECT_TRUE(doc->category().isEmpty());
-    EXPECT_EQ(doc->width(), 10); // a root of any name is read
+    EXPECT_EQ(doc->width(), 10);
+    // A root of another class is another kind of file, whatever it carries:
+    // a playlist, a template, a name of no class.
+    for (const char* root : {"TSPlaylistDocument", "TSTemplateDocument", "Anything"}) {
+        auto other = std::make_shared<TSPresentationDocument>();
+        const QByteArray bytes = QByteArray("<") + root + " versionNumber=\"600\" width=\"10\" height=\"20\"/>";
+        EXPECT_FALSE(other->readFromData(bytes, TSPresentationDocumentType, &error)) << root;
+        const QString said = error.localizedDescription() + QLatin1Char(' ') + error.localizedFailureReason();
+        EXPECT_TRUE(said.contains(QString::fromLatin1(root))) << said.toStdString();
+        auto slides = std::make_shared<TSTemplateDocument>();
+        if (QLatin1String(root) != QLatin1String("TSTemplateDocument")) {
+            EXPECT_FALSE(slides->readFromData(bytes, TSTemplateDocumentType, &error)) << root;
+        }
+    }
     // External entities are never loaded.
     EXPECT_FALSE(doc->readFromData("<!DOCTYPE d [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
                                   "<TSPresentationDocument category=\"&x;\"/>",

@@ -169,12 +169,32 @@ namespace TSXMLReading {
 
 long nodeKind(const TSXMLNode& node) { return node.isNull() ? 0 : long(node.kind()); }
 
+bool isElementOfClass(const TSXMLElement& element, const QString& className)
+{
+    if (className.isEmpty())
+        return true;
+    // The class's name with or without its module ("Tivora_Scoreboard.X"),
+    // or the older form's class attribute.
+    const QString unqualified = className.section(QLatin1Char('.'), -1);
+    const QString name = element.name();
+    if (name == className || name.section(QLatin1Char('.'), -1) == unqualified)
+        return true;
+    const QString older = attributeText(element, TSXMLNames::className);
+    return !older.isNull() && (older == className || older.section(QLatin1Char('.'), -1) == unqualified);
+}
+
 TSXMLElement requireElement(const TSXMLNode& node, const QString& className)
 {
     if (node.isNull() || node.kind() != TSXMLNodeKind::Element)
         throw TSXMLException(QStringLiteral("Invalid Node Kind"),
                              QStringLiteral("Unable to init %1 from node kind %2").arg(className).arg(nodeKind(node)));
-    return node.toElement();
+    const TSXMLElement element = node.toElement();
+    // An element of another class (a playlist where a slide document should
+    // be) is another kind of data, not an empty object of this one.
+    if (!isElementOfClass(element, className))
+        throw TSXMLException(QStringLiteral("Invalid Element"),
+                             QStringLiteral("Unable to init %1 from element %2").arg(className, element.name()));
+    return element;
 }
 
 QString attributeText(const TSXMLElement& element, const QString& name)

@@ -130,8 +130,13 @@ void writeTextElement(TSXMLStreamWriter& writer, QLatin1StringView name, const Q
 namespace TSXMLReading {
 // The node's kind number as printed in failure messages (0 for a null node).
 long nodeKind(const TSXMLNode& node);
-// Raises "Invalid Node Kind" unless the node is an element.
+// Raises "Invalid Node Kind" unless the node is an element, and "Invalid
+// Element" unless the element is of the class (isElementOfClass).
 TSXMLElement requireElement(const TSXMLNode& node, const QString& className);
+// Whether the element is named by the class, with or without the module
+// prefix ("Tivora_Scoreboard.TSBasketballScoreCard"), or names the class in
+// the older form's "className" attribute. Any element for an empty name.
+bool isElementOfClass(const TSXMLElement& element, const QString& className);
 // The attribute's text; a null string when absent ("direct text").
 QString attributeText(const TSXMLElement& element, const QString& name);
 bool hasAttribute(const TSXMLElement& element, const QString& name);

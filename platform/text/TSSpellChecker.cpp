@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
 QStringList TSSpellChecker::dictionaryFolders()
@@ -106,6 +107,25 @@ QString TSSpellChecker::learnedWordsFile() const
     return m_learnedFolder + QLatin1Char('/') + m_language;
 }
 
+std::optional<QStringList> TSSpellChecker::learnedWordsFromData(const QByteArray& data, QString* damage)
+{
+    // Stateless: a sequence cut off at the end is an error too.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(data);
+    if (decoder.hasError()) {
+        if (damage)
+            *damage = QStringLiteral("the word list is not UTF-8 text");
+        return std::nullopt;
+    }
+    QStringList words;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString word = line.trimmed();
+        if (!word.isEmpty() && !words.contains(word))
+            words.append(word);
+    }
+    return words;
+}
+
 void TSSpellChecker::readLearnedWords()
 {
     const QString path = learnedWordsFile();
@@ -116,10 +136,17 @@ void TSSpellChecker::readLearnedWords()
         qWarning("Learned words not read from %s: %s", qPrintable(path), qPrintable(file.errorString()));
         return;
     }
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QString word = QString::fromUtf8(line).trimmed();
-        if (word.isEmpty() || m_learned.contains(word))
-            continue;
+    const QByteArray data = file.readAll();
+    file.close();
+    QString damage;
+    const std::optional<QStringList> words = learnedWordsFromData(data, &damage);
+    if (!words) {
+        // The operator's bytes are kept as they are, beside a new list that
+        // the next learned word starts.
+        m_learnedBlocked = TSAtomicFile::setAsideUnreadableFile(path, damage).isEmpty();
+        return;
+    }
+    for (const QString& word : *words) {
         m_learned.append(word);
         if (const std::optional<std::string> bytes = encoded(word))
             m_hunspell->add(*bytes);
@@ -141,6 +168,12 @@ bool TSSpellChecker::learnWord(const QString& word, QString* error)
     const QString path = learnedWordsFile();
     if (path.isEmpty())
         return true;
+    if (m_learnedBlocked && QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("%1 could not be read nor set aside; it is not written over").arg(path);
+        return false;
+    }
+    m_learnedBlocked = false;
     TSError folderError;
     if (!TSPaths::makeFolder(m_learnedFolder, &folderError)) {
         if (error)

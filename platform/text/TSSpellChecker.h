@@ -56,6 +56,10 @@ public:
     bool learnWord(const QString& word, QString* error = nullptr);
     // The word list of the dictionary's language; empty without one.
     QString learnedWordsFile() const;
+    // The words of a word list's bytes (UTF-8, one a line, blank lines and
+    // repeats left out), or none, with the reason, when the bytes are not
+    // UTF-8 text.
+    static std::optional<QStringList> learnedWordsFromData(const QByteArray& data, QString* damage = nullptr);
 
 private:
     std::optional<std::string> encoded(const QString& word) const;
@@ -67,4 +71,6 @@ private:
     QStringList m_learned;
     QSet<QString> m_ignored;
     bool m_utf8 = true;
+    // A damaged word list that could not be set aside: never written over.
+    bool m_learnedBlocked = false;
 };

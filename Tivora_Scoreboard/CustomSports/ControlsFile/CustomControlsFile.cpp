@@ -68,15 +68,9 @@ bool isControlsRoot(const TSXMLElement& root)
 {
     if (root.isNull())
         return false;
-    if (root.name() == documentClassName)
-        return true;
-    for (const QString& attribute : {Key::numberOfTeams, Key::isGrouped, Key::groupedBy})
-        if (TSXMLReading::hasAttribute(root, attribute))
-            return true;
-    for (const TSXMLElement& child : root.childElements())
-        if (isListName(TSXMLReading::attributeText(child, TSXMLNames::ivarName)))
-            return true;
-    return false;
+    // Named by the class, with or without its module; a root of another
+    // class is another kind of file, whatever attributes it carries.
+    return root.name() == documentClassName || root.name() == documentClassName.section(QLatin1Char('.'), -1);
 }
 
 std::optional<CustomControlsValues> read(const QByteArray& data, QString* reason)

@@ -83,9 +83,9 @@ inline const QString title = QStringLiteral("title");
 inline const QString format = QStringLiteral("format");
 } // namespace Key
 
-// A root the reader takes: named by the document's class, or of another name
-// that carries one of the document's attributes or lists. A property list or
-// any other kind of file is none.
+// A root the reader takes: named by the document's class (with or without
+// its module). A root of another class (a score card, a playlist, a property
+// list) is none, whatever attributes it carries.
 bool isControlsRoot(const TSXMLElement& root);
 
 // The file's bytes read; nothing, with the reason, when they are not XML or

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 
 #include "TSAtomicFile.h"
 #include "TSFullDiskSupport.h"
+#include "TSLeftTemporaries.h"
 #include "TSNotificationCenter.h"
 #include "TSTestSupport.h"
 
@@ -225,4 +228,97 @@ TEST(TSAtomicFile, FilesSetAsideAreNumberedAndAnnounced)
     EXPECT_EQ(told[0].value(QStringLiteral("aside")).toString(), path + QStringLiteral(".unreadable"));
     EXPECT_EQ(told[0].value(QStringLiteral("reason")).toString(), QStringLiteral("line 1"));
     EXPECT_EQ(told[1].value(QStringLiteral("aside")).toString(), path + QStringLiteral(".unreadable.2"));
+}
+
+// A kill during a save leaves the writer's temporary beside the file; at the
+// next start it is removed from the program's folders, and nothing else is:
+// not an operator's file that only looks alike, not a link, not this run's
+// own temporaries, not a file below the folder or in another folder.
+TEST(TSAtomicFile, TheProgramsOwnTemporariesAreRemovedAtStart)
+{
+    QTemporaryDir dir;
+    const QString bundle = dir.filePath(QStringLiteral("Scoreboard.tivsb"));
+    const QString other = dir.filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(QDir().mkpath(bundle + QStringLiteral("/Templates")));
+    ASSERT_TRUE(QDir().mkpath(other));
+    const QString card = bundle + QStringLiteral("/BasketballScoreCard.xml");
+    ASSERT_TRUE(TSAtomicFile::writeData(card, "<card/>"));
+    ASSERT_TRUE(TSAtomicFile::writeData(other + QStringLiteral("/Game.xml"), "<game/>"));
+    // A save killed halfway, in a child process. On a file system without
+    // unnamed temporary files (or without /proc) the writer's save file is
+    // named by Qt's template "<name>.XXXXXX", as this one is.
+    auto killedSave = [](const QString& path) {
+        const pid_t child = fork();
+        if (child == 0) {
+            QTemporaryFile half(path + QStringLiteral(".XXXXXX"));
+            half.setAutoRemove(false);
+            // Asking the name gives an unnamed temporary its name.
+            if (half.open() && !half.fileName().isEmpty()) {
+                half.write("<card half");
+                half.flush();
+                ::kill(::getpid(), SIGKILL);
+            }
+            _exit(1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFSIGNALED(status);
+    };
+    ASSERT_TRUE(killedSave(card));
+    ASSERT_TRUE(killedSave(other + QStringLiteral("/Game.xml")));
+    QStringList left;
+    for (const QString& name : entries(bundle))
+        if (name.startsWith(QStringLiteral("BasketballScoreCard.xml.")))
+            left << bundle + QLatin1Char('/') + name;
+    ASSERT_EQ(left.size(), 1) << "the killed save left its temporary: " << entries(bundle).join(' ').toStdString();
+    EXPECT_EQ(contents(card), "<card/>");
+    EXPECT_TRUE(TSLeftTemporaries::isLeftTemporary(left.first()) == false) << "made in this run: not yet one";
+
+    const QDateTime earlierRun = QDateTime::currentDateTime().addSecs(-3600);
+    auto fromEarlierRun = [&](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) && file.setFileTime(earlierRun, QFileDevice::FileModificationTime);
+    };
+    for (const QString& name : entries(other))
+        ASSERT_TRUE(fromEarlierRun(other + QLatin1Char('/') + name));
+    ASSERT_TRUE(fromEarlierRun(left.first()));
+    struct Row {
+        const char* name;
+        bool earlierRun;
+        bool removed;
+    } rows[] = {
+        {"BasketballData.xml.QwErTy", true, true},     // beside its file, from an earlier run
+        {"BasketballData.xml.ZxCvBn", false, false},   // a save of this run
+        {"notes.backup", true, false},                 // no "notes" beside it
+        {"BasketballData.xml.abc123", true, false},    // not the writer's letters
+        {"BasketballData.xml.abcdefg", true, false},   // seven letters
+        {"BasketballData.xml.ab", true, false},        // two
+        {".abcdef", true, false},                      // no name before the dot
+        {"Templates/Lower Third.tiv6Template.aBcDeF", true, false}, // below the folder
+    };
+    ASSERT_TRUE(TSAtomicFile::writeData(bundle + QStringLiteral("/BasketballData.xml"), "<data/>"));
+    ASSERT_TRUE(TSAtomicFile::writeData(bundle + QStringLiteral("/Templates/Lower Third.tiv6Template"), "<t/>"));
+    for (const Row& row : rows) {
+        const QString path = bundle + QLatin1Char('/') + QString::fromUtf8(row.name);
+        ASSERT_TRUE(TSTestSupport::writeFile(path, "the operator's")) << row.name;
+        if (row.earlierRun) {
+            ASSERT_TRUE(fromEarlierRun(path)) << row.name;
+        }
+    }
+    // A link of the pattern, and a folder of it.
+    const QString outside = dir.filePath(QStringLiteral("outside.xml"));
+    ASSERT_TRUE(TSTestSupport::writeFile(outside, "kept"));
+    ASSERT_TRUE(QFile::link(outside, bundle + QStringLiteral("/BasketballScoreCard.xml.LnKaBc")));
+    ASSERT_TRUE(QDir().mkpath(bundle + QStringLiteral("/BasketballScoreCard.xml.FoLdEr")));
+
+    const QStringList removed = TSLeftTemporaries::removeFromFolders({bundle, bundle + QStringLiteral("/"), QString(), QStringLiteral(".")});
+    EXPECT_EQ(removed.size(), 2) << removed.join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(left.first())) << "the killed save's temporary";
+    for (const Row& row : rows)
+        EXPECT_EQ(QFileInfo::exists(bundle + QLatin1Char('/') + QString::fromUtf8(row.name)), !row.removed) << row.name;
+    EXPECT_TRUE(QFileInfo(bundle + QStringLiteral("/BasketballScoreCard.xml.LnKaBc")).isSymLink());
+    EXPECT_EQ(contents(outside), "kept");
+    EXPECT_TRUE(QFileInfo(bundle + QStringLiteral("/BasketballScoreCard.xml.FoLdEr")).isDir());
+    EXPECT_EQ(contents(card), "<card/>");
+    EXPECT_EQ(entries(other).size(), 2) << "a folder not the program's is left alone";
 }

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "TSAtomicFile.h"
+#include "TSNotificationCenter.h"
 #include "TSSpellChecker.h"
+#include "TSTestSupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -109,4 +114,63 @@ TEST(TSSpellChecker, AWordListThatCannotBeWrittenIsReported)
     EXPECT_TRUE(session.learnedWordsFile().isEmpty());
     EXPECT_TRUE(session.learnWord(QStringLiteral("Zorbwix"), &error));
     EXPECT_TRUE(session.isCorrect(QStringLiteral("Zorbwix")));
+}
+
+// A word list whose bytes are not UTF-8 (an older list in Latin-1, a file
+// copied over it) is never rewritten with replacement characters: it is set
+// aside beside itself with its bytes, the operator is told, and the next
+// learned word starts a new list; a later damaged list never replaces the
+// earlier copy.
+TEST(TSSpellChecker, AWordsFileThatIsNotUTF8IsSetAside)
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("Spelling"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString list = folder + QStringLiteral("/en_US");
+    QList<QVariantMap> told;
+    int observer = 0;
+    TSNotificationCenter::defaultCenter().addObserver(&observer, TSAtomicFile::setAsideNotification, nullptr,
+                                                      [&](const TSNotification& note) { told << note.userInfo; });
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        const char* aside;
+    } rows[] = {
+        {"Latin-1 words", QByteArray("Zorbwix\nGr\xfcnwaldt\n"), "en_US.unreadable"},
+        {"a picture's bytes", QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xd8", 18), "en_US.unreadable.2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(TSTestSupport::writeFile(list, row.bytes));
+        told.clear();
+        TSSpellChecker checker(QStringLiteral("en_US"), TSSpellChecker::dictionaryFolders(), folder);
+        ASSERT_TRUE(checker.hasDictionary());
+        const QString aside = folder + QLatin1Char('/') + QString::fromLatin1(row.aside);
+        EXPECT_EQ(TSTestSupport::readFile(aside), row.bytes) << "kept byte for byte";
+        EXPECT_FALSE(QFileInfo::exists(list)) << "nothing written in its place yet";
+        EXPECT_FALSE(checker.isCorrect(QStringLiteral("Zorbwix"))) << "no word read from the damaged list";
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !told.isEmpty(); })) << "waited for the operator to be told";
+        EXPECT_EQ(told.first().value(QStringLiteral("path")).toString(), list);
+        EXPECT_EQ(told.first().value(QStringLiteral("aside")).toString(), aside);
+        QString error;
+        ASSERT_TRUE(checker.learnWord(QStringLiteral("Quarnel"), &error)) << error.toStdString();
+        EXPECT_EQ(TSTestSupport::readFile(list), QByteArray("Quarnel\n"));
+        EXPECT_FALSE(TSTestSupport::readFile(list).contains("\xef\xbf\xbd")) << "no replacement character";
+    }
+    EXPECT_EQ(TSTestSupport::readFile(folder + QStringLiteral("/en_US.unreadable")), rows[0].bytes) << "the first copy stays";
+    // A list that reads: its words, without a word of warning.
+    told.clear();
+    TSSpellChecker again(QStringLiteral("en_US"), TSSpellChecker::dictionaryFolders(), folder);
+    EXPECT_TRUE(again.isCorrect(QStringLiteral("Quarnel")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(told.isEmpty());
+    TSNotificationCenter::defaultCenter().removeObserver(&observer);
+
+    // The reading itself: words one a line, blank lines and repeats left out.
+    const auto words = TSSpellChecker::learnedWordsFromData(QByteArray("a\n\n  b \na\r\nc"));
+    ASSERT_TRUE(words);
+    EXPECT_EQ(*words, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    QString damage;
+    EXPECT_FALSE(TSSpellChecker::learnedWordsFromData(QByteArray("\xc3"), &damage));
+    EXPECT_FALSE(damage.isEmpty());
 }

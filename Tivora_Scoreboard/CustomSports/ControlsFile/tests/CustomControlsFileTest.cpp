@@ -130,9 +130,13 @@ TEST(CustomControlsFile, AFileOfAnotherKindIsRefusedWithItsRootNamed)
         {"not xml", false, ""},
         {"", false, ""},
         {R"(<Tivora_Scoreboard.CustomControlsDocument/>)", true, ""},
-        // Another name that carries the document's own attribute or list.
+        // The class's name without its module.
         {R"(<CustomControlsDocument numberOfTeams="3"/>)", true, ""},
-        {R"(<Anything><array tsXMLIvarName="gameControls"/></Anything>)", true, ""},
+        // A root of another class is another kind, whatever it carries.
+        {R"(<Anything><array tsXMLIvarName="gameControls"/></Anything>)", false, "\u201cAnything\u201d"},
+        {R"(<Tivora_Scoreboard.TSBasketballScoreCard numberOfTeams="2" teamOneScore="4"/>)", false,
+         "\u201cTivora_Scoreboard.TSBasketballScoreCard\u201d"},
+        {R"(<TSPlaylistDocument versionNumber="600" isGrouped="false"/>)", false, "\u201cTSPlaylistDocument\u201d"},
     };
     for (const auto& row : rows) {
         QString reason;
