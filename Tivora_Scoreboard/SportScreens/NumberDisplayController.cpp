@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -329,12 +330,26 @@ void NumberDisplayController::setStringValue(const QString& text)
         }
         value = best;
     } else {
-        // A typed value keeps the limits the buttons keep (no negative scores).
+        // A typed value keeps the limits the buttons keep (no negative
+        // scores), and says so when it meets one.
+        const qint64 typed = value;
         value = std::max(value, m_minIntegerValue);
         if (m_maxIntegerValue > 0)
             value = std::min(value, m_maxIntegerValue);
+        if (value != typed)
+            tellLimit(value > typed ? tr("%1 is the least this takes: %2 was typed.").arg(value).arg(typed)
+                                    : tr("%1 is the most this takes: %2 was typed.").arg(value).arg(typed));
     }
     store(value);
+}
+
+void NumberDisplayController::tellLimit(const QString& note)
+{
+    m_limitNote = note;
+    TSScoreTextFieldView* field = representedObjectValueField();
+    // Beside the field, without moving the panel.
+    if (field->isVisible())
+        QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), note, field);
 }
 
 std::unique_ptr<NumberDisplayController> NumberDisplayController::copy() const

@@ -72,6 +72,7 @@ void RabbitConnectionController::connect()
 void RabbitConnectionController::disconnect()
 {
     VenuePrintLine(QStringLiteral("\"End Connection\""));
+    m_delegate->connectionEnded();
     m_delegate->setConnectionStatus(ConnectionStatus::none);
     if (m_connection)
         m_connection->close();
