@@ -2280,8 +2280,10 @@ void SportViewController::followListedController()
     for (const auto& wrapper : manager->connectionWrappers()) {
         if (!wrapper || !wrapper->parser() || !wrapper->parser()->hardwareCommunicator())
             continue;
+        // A controller's protocol, unless it is set to act as a device only.
+        const quint64 behavior = wrapper->parser()->behavior();
         if (!controllerProtocols().contains(wrapper->deviceProtocol()) ||
-            !(wrapper->parser()->behavior() & TSProtocolBehaviorController))
+            ((behavior & TSProtocolBehaviorDevice) && !(behavior & TSProtocolBehaviorController)))
             continue;
         // One whose line is open drives the screen with its first frame.
         if (wrapper->isConnected()) {

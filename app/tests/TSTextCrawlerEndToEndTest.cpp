@@ -419,8 +419,9 @@ TEST_F(TSTextCrawlerEndToEnd, AWebFeedShownFromThePlayersTemplateEditorIsReadAga
     // After a restart, the template's crawler shown again from its editor.
     TSAppDelegate delegate(&dialogs);
     ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-    if (!delegate.sportViewController())
+    if (!delegate.sportViewController()) {
         ASSERT_TRUE(openBasketballInShownWindow(delegate));
+    }
     if (!delegate.isOutputActive())
         delegate.action(QStringLiteral("toggleOutputWindow"))->trigger();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.isOutputActive(); }, 5000));

@@ -179,7 +179,7 @@ TEST_F(SportScreenTest, AnActiveControllerDeviceMarksTheScreenAsControlled)
     TSTestSupport::processEventsFor(20);
     EXPECT_FALSE(screen.isControlledByDevice());
     DeviceControlledNotifierView* notice = screen.deviceControlledNotifierView();
-    EXPECT_FALSE(notice->isViewLoaded() && notice->view()->parentWidget());
+    EXPECT_FALSE(notice->isViewLoaded() && notice->view()->isVisible()) << "the open line says nothing yet";
 
     // The first frame it takes names the device.
     QByteArray frame(152, ' ');
@@ -460,7 +460,10 @@ TEST_F(SportScreenTest, AScreenShownWhileItsLineIsDownSaysSoAtOnce)
         // Still said while every retry is refused.
         const int retries = 2 * TSCommModuleConnectionWrapper::kSlowRetryTicks * TSCommModuleConnectionWrapper::kPortWatchIntervalMs;
         TSTestSupport::processEventsFor(retries / 4);
-        EXPECT_TRUE(headerSays(basketball).startsWith(down)) << headerSays(basketball).toStdString();
+        const QString later = headerSays(basketball);
+        EXPECT_TRUE(later.contains(QStringLiteral("Court Scorebot")) && later.contains(QStringLiteral("the score is not updated."))
+                    && later.endsWith(again))
+            << later.toStdString();
         wrapper->disconnectAction();
         manager->removeDevice(wrapper);
     }
