@@ -74,8 +74,10 @@ public:
     void decreaseValue(int tag);
     void setStringValue(const QString& text);
     // The last note that a typed value met a limit ("1000 is the most this
-    // takes: 1234 was typed."), shown as a tip at the field.
+    // takes: 1234 was typed."), shown under the field for limitNoteMs.
     QString limitNote() const { return m_limitNote; }
+    QLabel* limitNoteLabel() const { return m_limitLabel; }
+    static constexpr int limitNoteMs = 6000;
 
     // A controller with the same delegate, data source, title, key and
     // steps, vertical; limits, value, value set and hiding are not copied.
@@ -106,6 +108,7 @@ private:
     QList<qint64> m_buttonValues{1};
     QList<qint64> m_valueSet;
     QString m_limitNote;
+    QPointer<QLabel> m_limitLabel;
     QPointer<QLabel> m_titleField;
     QPointer<TSScoreTextFieldView> m_valueField;
     QBoxLayout* m_increaseStack = nullptr;

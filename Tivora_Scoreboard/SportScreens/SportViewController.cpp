@@ -2285,9 +2285,10 @@ void SportViewController::followListedController()
         if (!controllerProtocols().contains(wrapper->deviceProtocol()) ||
             ((behavior & TSProtocolBehaviorDevice) && !(behavior & TSProtocolBehaviorController)))
             continue;
-        // One whose line is open drives the screen with its first frame.
+        // One whose line is open is the one to follow: it drives the screen
+        // with its first frame, and a line that goes before is told.
         if (wrapper->isConnected()) {
-            listed = nullptr;
+            listed = wrapper;
             break;
         }
         if (!listed)

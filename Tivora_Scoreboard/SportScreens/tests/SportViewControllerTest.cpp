@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QLineEdit>
-#include <QToolTip>
+#include <QLabel>
 #include <QToolButton>
 #include <QPointer>
 #include <QRegularExpression>
@@ -973,7 +973,6 @@ TEST_F(SportScreenTest, ATypedScorePastItsLimitSaysTheLimit)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        QToolTip::hideText();
         const QString before = score->limitNote();
         QTest::mouseClick(field, Qt::LeftButton);
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return field->popOver() && field->popOver()->isVisible(); }))
@@ -988,10 +987,17 @@ TEST_F(SportScreenTest, ATypedScorePastItsLimitSaysTheLimit)
             << "kept " << score->integerValue();
         if (row.note.isEmpty()) {
             EXPECT_EQ(score->limitNote(), before) << "no new note";
+            EXPECT_FALSE(score->limitNoteLabel() && score->limitNoteLabel()->isVisible()) << "the old note went";
             continue;
         }
         EXPECT_EQ(score->limitNote(), row.note);
-        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return QToolTip::isVisible(); })) << "the note is shown at the field";
-        EXPECT_EQ(QToolTip::text(), row.note);
+        QLabel* note = score->limitNoteLabel();
+        ASSERT_TRUE(note);
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return note->isVisible(); })) << "the note is shown at the field";
+        EXPECT_EQ(note->text(), row.note);
+        // Under the field, whole on the screen.
+        const QRect fieldOnScreen(field->mapToGlobal(QPoint(0, 0)), field->size());
+        EXPECT_GE(note->geometry().top(), fieldOnScreen.bottom());
+        EXPECT_LE(note->geometry().left(), fieldOnScreen.right());
     }
 }
