@@ -2278,7 +2278,8 @@ void SportViewController::followListedController()
         return;
     std::shared_ptr<TSCommModuleConnectionWrapper> listed;
     for (const auto& wrapper : manager->connectionWrappers()) {
-        if (!wrapper || !wrapper->parser() || !wrapper->parser()->hardwareCommunicator())
+        // One just added is followed too: its sheet's Save is a change of its line.
+        if (!wrapper || !wrapper->parser())
             continue;
         // A controller's protocol, unless it is set to act as a device only.
         const quint64 behavior = wrapper->parser()->behavior();
