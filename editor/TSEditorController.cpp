@@ -190,6 +190,12 @@ TSEditorController::TSEditorController(QObject* parent) : QObject(parent)
         });
     on(QStringLiteral("TSDidUpdateContent"), [this](const TSNotification&) { updateLayoutView(); });
     on(QStringLiteral("SlideNeedsUpdate"), [this](const TSNotification&) { slidesNeedUpdate(true); });
+    // The slide layer cleared: the copy Show put there is gone from the output.
+    for (const char* name : {"TSClearSlidesNotification", "TSClearAllNotification"})
+        on(QString::fromLatin1(name), [this](const TSNotification&) {
+            if (const auto shown = std::exchange(m_shownSlide, nullptr))
+                shown->stopTimers();
+        });
     on(QStringLiteral("TSColorPanelActivated"), [this](const TSNotification&) { forceStopEditing(); });
     on(QStringLiteral("TSGraphicViewDidChangeElementAttribute"), [this](const TSNotification&) {
         if (editingSlide() && !m_selectedIndexPaths.isEmpty())
@@ -1688,7 +1694,10 @@ void TSEditorController::triggerSelectedSlide(int layer)
         return;
     if (helper)
         helper->clearSlideAndNotify(true);
+    if (const auto previous = std::exchange(m_shownSlide, nullptr))
+        previous->stopTimers();
     renderer->renderDataObject(object, layer);
+    m_shownSlide = copy;
 }
 
 #include "moc_TSEditorController.cpp"

@@ -303,6 +303,9 @@ private:
     std::weak_ptr<TSDocumentCue> m_editingDocumentCue;
     std::weak_ptr<TSTemplateDocument> m_editingTemplateDocument;
     std::weak_ptr<TSDisplaySlide> m_editingSlide;
+    // The copy Show put on the output, kept while it is there: the engine
+    // holds its elements by address, and its crawlers read their sources.
+    std::shared_ptr<TSDisplaySlide> m_shownSlide;
     QList<TSIndexPath> m_selectedIndexPaths;
     std::optional<TSIndexPath> m_triggeredIndexPath;
 

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cerrno>
+
 #include "TSDateUtilities.h"
 #include "TSDisplaySettingsController.h"
 #include "TSFileDialogs.h"
@@ -76,6 +78,7 @@ TSOutputRecorderWindowController::TSOutputRecorderWindowController(QWidget* pare
     m_elapsed->setObjectName(QStringLiteral("elapsedTime"));
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("statusLabel"));
+    m_status->setWordWrap(true);
     auto* opacity = new QGraphicsOpacityEffect(m_status);
     opacity->setOpacity(0);
     m_status->setGraphicsEffect(opacity);
@@ -91,13 +94,18 @@ TSOutputRecorderWindowController::TSOutputRecorderWindowController(QWidget* pare
     connect(m_pathButton, &QPushButton::clicked, this, [this] { selectOutputFileLocation(); });
     connect(m_revealButton, &QPushButton::clicked, this, [this] { viewInFinder(); });
     connect(m_pathField, &QLineEdit::textChanged, this, [this] {
+        if (m_failureShown && !m_isRecording)
+            setStatusMessage(QString());
         m_record->setEnabled(canRecord() || m_isRecording);
         m_revealButton->setEnabled(hasFileToOpen());
         emit stateChanged();
     });
-    auto remember = [](QComboBox* list, const char* key) {
-        connect(list, qOverload<int>(&QComboBox::activated), list,
-                [key](int index) { defaults().setInteger(index, QString::fromLatin1(key)); });
+    auto remember = [this](QComboBox* list, const char* key) {
+        connect(list, qOverload<int>(&QComboBox::activated), list, [this, key](int index) {
+            defaults().setInteger(index, QString::fromLatin1(key));
+            if (m_failureShown)
+                setStatusMessage(QString());
+        });
     };
     remember(m_codecs, kCodecKey);
     remember(m_sizes, kSizeKey);
@@ -271,13 +279,14 @@ void TSOutputRecorderWindowController::toggleRecording()
         m_pathField->setText(path);
     }
     int result = -1;
+    TSError error;
     if (!QFileInfo::exists(path)) {
         disableControls();
         const int codec = m_codecs->currentIndex();
         const QSizeF size = frameSizeForTitle(m_sizes->currentText());
         // In double precision: "29.97" read as a float is 29.9699993.
         m_fps = m_rates->currentText().toDouble();
-        result = helper->recorderCreate(path, codec, size, m_fps);
+        result = helper->recorderCreate(path, codec, size, m_fps, &error);
     }
     // A path still taken, like a refused start, records nothing.
     if (result == 0) {
@@ -286,7 +295,10 @@ void TSOutputRecorderWindowController::toggleRecording()
         setIsRecording(true);
     } else {
         enableControls();
-        setStatusMessage(L("TS_UNABLE_TO_RECORD", "Unable to begin output recording"));
+        const QString unable = L("TS_UNABLE_TO_RECORD", "Unable to begin output recording");
+        const QString reason = error.isNull() ? tr("A file is still at %1.").arg(QDir::toNativeSeparators(path))
+                                              : reasonForRecorderError(error, path);
+        showFailure(reason.isEmpty() ? unable : unable + QStringLiteral(": ") + reason, error.localizedFailureReason());
         setIsRecording(false);
     }
     emit stateChanged();
@@ -340,8 +352,38 @@ void TSOutputRecorderWindowController::setDirectory(const QString& directory)
         defaults().setObject(directory, QString::fromLatin1(kDirectoryKey));
 }
 
+QString TSOutputRecorderWindowController::reasonForRecorderError(const TSError& error, const QString& path)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    if (error.domain() == QLatin1String("NSPOSIXErrorDomain")) {
+        switch (error.code()) {
+        case ENOENT:
+        case ENOTDIR: return tr("the folder %1 does not exist.").arg(folder);
+        case EACCES:
+        case EPERM: return tr("the folder %1 cannot be written to.").arg(folder);
+        case EROFS: return tr("the folder %1 is on a disk that cannot be written to.").arg(folder);
+        case ENOSPC: return tr("the disk holding %1 is full.").arg(folder);
+        case ENAMETOOLONG: return tr("the file's name or folder is too long.");
+        default: break;
+        }
+    }
+    return error.localizedFailureReason();
+}
+
+void TSOutputRecorderWindowController::showFailure(const QString& message, const QString& detail)
+{
+    if (m_fade)
+        delete m_fade.data();
+    m_status->setText(message);
+    m_status->setToolTip(detail);
+    static_cast<QGraphicsOpacityEffect*>(m_status->graphicsEffect())->setOpacity(1);
+    m_failureShown = true;
+}
+
 void TSOutputRecorderWindowController::setStatusMessage(const QString& message)
 {
+    m_failureShown = false;
+    m_status->setToolTip(QString());
     m_status->setText(message);
     auto* effect = static_cast<QGraphicsOpacityEffect*>(m_status->graphicsEffect());
     if (m_fade)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TSError.h"
+
 #include <QDateTime>
 #include <QPointer>
 #include <QSizeF>
@@ -36,8 +38,14 @@ public:
     void setIsRecording(bool recording);
     QString directory() const { return m_directory; }
     void setDirectory(const QString& directory);
+    // A passing message fades in 3 s; a failure stays until the operator
+    // changes a setting or records again.
     void setStatusMessage(const QString& message);
+    void showFailure(const QString& message, const QString& detail = QString());
     QString statusMessage() const;
+    bool isShowingFailure() const { return m_failureShown; }
+    // What the operator is told when the movie file cannot be made.
+    static QString reasonForRecorderError(const TSError& error, const QString& path);
 
     QString fileName() const;
     bool hasFileToOpen() const;
@@ -97,5 +105,6 @@ private:
     QLabel* m_elapsed = nullptr;
     QTimer* m_recordTimer = nullptr;
     QPointer<QObject> m_fade;
+    bool m_failureShown = false;
     SavePanel m_savePanel;
 };

@@ -923,17 +923,29 @@ int TSRendererHelper::recorderHasH264HardwareEncoder()
 
 double TSRendererHelper::recorderBaseFrameRate() const { return hasEngine() ? 30.0 : 0.0; }
 
-int TSRendererHelper::recorderCreate(const QString& path, int codec, const QSizeF& size, double rate)
+int TSRendererHelper::recorderCreate(const QString& path, int codec, const QSizeF& size, double rate, TSError* error)
 {
+    auto refuse = [&](qint64 number, const QString& domain, const QString& reason) {
+        if (error)
+            *error = TSError(domain, number,
+                             {{TSLocalizedDescriptionKey, reason}, {TSLocalizedFailureReasonErrorKey, reason},
+                              {TSFilePathErrorKey, path}});
+        return -1;
+    };
     if (codec < 0 || codec > 5 || !(size.width() > 16) || !(size.height() > 16) || !(rate > 23) || !(rate <= 60) ||
         path.isEmpty())
-        return -1;
+        return refuse(-1, TessmoorErrorDomain, QStringLiteral("the recording's settings were refused"));
     const QByteArray file = path.toUtf8();
     mxSBRender* r = getRenderer();
     if (!r)
-        return -1;
+        return refuse(-1, TessmoorErrorDomain, QStringLiteral("the render engine is not running"));
     const int result = r->CreateRecorder(file.constData(), codec + 1, int(size.width()), int(size.height()), rate);
+    char reason[1024] = {};
+    const int number = result != 0 ? r->RecorderError(reason, int(sizeof reason)) : 0;
     releaseRenderer();
+    if (result != 0)
+        refuse(number != 0 ? number : result, number != 0 ? QStringLiteral("NSPOSIXErrorDomain") : TessmoorErrorDomain,
+               QString::fromUtf8(reason));
     return result;
 }
 

@@ -181,7 +181,10 @@ public:
     // above 16, the rate above 23 and at most 60 and the engine exists.
     int recorderHasH264HardwareEncoder();
     double recorderBaseFrameRate() const;
-    int recorderCreate(const QString& path, int codec, const QSizeF& size, double rate);
+    // A refusal fills error: the system's error number in the POSIX domain
+    // when the movie file could not be made (else the result in Tessmoor's),
+    // the engine's message as its failure reason and the path.
+    int recorderCreate(const QString& path, int codec, const QSizeF& size, double rate, TSError* error = nullptr);
     void recorderStart();
     void recorderStop();
     // Whether the recorder still holds the stopped recording's encoder and frames.

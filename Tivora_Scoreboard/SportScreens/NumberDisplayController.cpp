@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -329,12 +331,52 @@ void NumberDisplayController::setStringValue(const QString& text)
         }
         value = best;
     } else {
-        // A typed value keeps the limits the buttons keep (no negative scores).
+        // A typed value keeps the limits the buttons keep (no negative
+        // scores), and says so when it meets one.
+        const qint64 typed = value;
         value = std::max(value, m_minIntegerValue);
         if (m_maxIntegerValue > 0)
             value = std::min(value, m_maxIntegerValue);
+        if (value == typed && m_limitLabel)
+            m_limitLabel->hide();
+        if (value != typed)
+            tellLimit(value > typed ? tr("%1 is the least this takes: %2 was typed.").arg(value).arg(typed)
+                                    : tr("%1 is the most this takes: %2 was typed.").arg(value).arg(typed));
     }
     store(value);
+}
+
+void NumberDisplayController::tellLimit(const QString& note)
+{
+    m_limitNote = note;
+    TSScoreTextFieldView* field = representedObjectValueField();
+    if (!field->isVisible())
+        return;
+    // Under the field, in a window of its own so that the panel does not
+    // move; it stays through the closing of the typing field (a tool tip
+    // would not) and goes after a while or with the next value typed.
+    if (!m_limitLabel) {
+        m_limitLabel = new QLabel(field, Qt::ToolTip | Qt::FramelessWindowHint);
+        m_limitLabel->setObjectName(QStringLiteral("limitNote"));
+        m_limitLabel->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_limitLabel->setPalette(QToolTip::palette());
+        m_limitLabel->setForegroundRole(QPalette::ToolTipText);
+        m_limitLabel->setBackgroundRole(QPalette::ToolTipBase);
+        m_limitLabel->setAutoFillBackground(true);
+        m_limitLabel->setMargin(4);
+        m_limitLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
+        auto* timer = new QTimer(m_limitLabel);
+        timer->setObjectName(QStringLiteral("limitNoteTimer"));
+        timer->setSingleShot(true);
+        timer->setInterval(limitNoteMs);
+        connect(timer, &QTimer::timeout, m_limitLabel, &QWidget::hide);
+    }
+    m_limitLabel->setText(note);
+    m_limitLabel->adjustSize();
+    m_limitLabel->move(field->mapToGlobal(QPoint(0, field->height() + 2)));
+    m_limitLabel->show();
+    m_limitLabel->raise();
+    m_limitLabel->findChild<QTimer*>(QStringLiteral("limitNoteTimer"))->start();
 }
 
 std::unique_ptr<NumberDisplayController> NumberDisplayController::copy() const

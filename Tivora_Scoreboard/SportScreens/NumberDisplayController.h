@@ -73,6 +73,11 @@ public:
     void increaseValue(int tag);
     void decreaseValue(int tag);
     void setStringValue(const QString& text);
+    // The last note that a typed value met a limit ("1000 is the most this
+    // takes: 1234 was typed."), shown under the field for limitNoteMs.
+    QString limitNote() const { return m_limitNote; }
+    QLabel* limitNoteLabel() const { return m_limitLabel; }
+    static constexpr int limitNoteMs = 6000;
 
     // A controller with the same delegate, data source, title, key and
     // steps, vertical; limits, value, value set and hiding are not copied.
@@ -86,6 +91,7 @@ private:
     void store(qint64 value);
     QPushButton* makeButton(const QString& title, bool increase, int tag);
     void applyOperatorEditable();
+    void tellLimit(const QString& note);
 
     NumberDisplayDelegate* m_delegate = nullptr;
     NumberDisplayDataSource* m_dataSource = nullptr;
@@ -101,6 +107,8 @@ private:
     bool m_isEnabled = true;
     QList<qint64> m_buttonValues{1};
     QList<qint64> m_valueSet;
+    QString m_limitNote;
+    QPointer<QLabel> m_limitLabel;
     QPointer<QLabel> m_titleField;
     QPointer<TSScoreTextFieldView> m_valueField;
     QBoxLayout* m_increaseStack = nullptr;

@@ -924,6 +924,9 @@ QWidget* SportViewController::view()
                                std::max(m_sportsTitleTextField->sizeHint().height(), notice));
     }
     layout->addWidget(header);
+    // A line found down before the header was there is said in it.
+    if (m_notifierView && !m_notifierView->lineLostText().isEmpty())
+        placeLineNotice();
 
     m_scrollView = new QScrollArea;
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
@@ -2192,12 +2195,7 @@ void SportViewController::setControlledByDevice(bool controlled)
         didChangeValueForKey(QStringLiteral("isControlledByDevice"));
         controllerDeviceStatusDidChangeTo(controlled);
         DeviceControlledNotifierView* notice = deviceControlledNotifierView();
-        notice->setDelegate(this);
-        if (m_headerView && !notice->view()->parentWidget()) {
-            auto* layout = qobject_cast<QHBoxLayout*>(m_headerView->layout());
-            if (layout)
-                layout->insertWidget(2, notice->view(), 0, Qt::AlignCenter);
-        }
+        placeLineNotice();
         notice->setIsControlledByDevice(controlled);
         notice->setControllerDeviceStoppedCommunicating(!controlled);
         if (controlled) {
@@ -2207,26 +2205,38 @@ void SportViewController::setControlledByDevice(bool controlled)
     });
 }
 
-void SportViewController::showLineDown(const QString& label, const QString& reason, bool waiting)
-{
-    // The line's loss, with what to do, stays while the device waits for it,
-    // and until something else is to be said.
-    if (m_isControlledByDevice || (m_lineLostShown && (waiting || reason == m_lineLostReason)))
-        return;
-    m_lineLostShown = false;
-    DeviceControlledNotifierView* notice = deviceControlledNotifierView();
-    const QString text = tr("%1 is not connected: the score is not updated.").arg(label);
-    notice->setLineLostText(reason.isEmpty() ? text : text + QLatin1Char(' ') + reason);
-    notice->setControllerDeviceStoppedCommunicating(true);
-}
-
-void SportViewController::showLineLost(const QString& label, bool reconnects, bool networkLine, const QString& reason)
+void SportViewController::placeLineNotice()
 {
     DeviceControlledNotifierView* notice = deviceControlledNotifierView();
     notice->setDelegate(this);
     if (m_headerView && !notice->view()->parentWidget())
         if (auto* layout = qobject_cast<QHBoxLayout*>(m_headerView->layout()))
             layout->insertWidget(2, notice->view(), 0, Qt::AlignCenter);
+    notice->view()->setVisible(true);
+}
+
+void SportViewController::showLineDown(const QString& label, const QString& reason, bool waiting, const QString& advice)
+{
+    // The line's loss, with what to do, stays while the device waits for it,
+    // and until something else is to be said.
+    if (m_isControlledByDevice || (m_lineLostShown && (waiting || reason == m_lineLostReason)))
+        return;
+    m_lineLostShown = false;
+    placeLineNotice();
+    DeviceControlledNotifierView* notice = deviceControlledNotifierView();
+    QStringList parts{tr("%1 is not connected: the score is not updated.").arg(label)};
+    if (!reason.isEmpty())
+        parts << reason;
+    if (!advice.isEmpty())
+        parts << advice;
+    notice->setLineLostText(parts.join(QLatin1Char(' ')));
+    notice->setControllerDeviceStoppedCommunicating(true);
+}
+
+void SportViewController::showLineLost(const QString& label, bool reconnects, bool networkLine, const QString& reason)
+{
+    DeviceControlledNotifierView* notice = deviceControlledNotifierView();
+    placeLineNotice();
     QString advice;
     if (networkLine)
         advice = (reason.isEmpty() ? QString() : reason + QLatin1Char(' '))
@@ -2239,6 +2249,9 @@ void SportViewController::showLineLost(const QString& label, bool reconnects, bo
     notice->setControllerDeviceStoppedCommunicating(true);
     m_lineLostShown = true;
 }
+
+static QString deviceName(const std::shared_ptr<TSCommModuleConnectionWrapper>& device,
+                          const QList<std::shared_ptr<TSCommModuleConnectionWrapper>>& devices);
 
 void SportViewController::checkForValidSerialCommunicationDevices()
 {
@@ -2271,6 +2284,77 @@ void SportViewController::checkForValidSerialCommunicationDevices()
         disconnect(m_drivingLineState);
         setControlledByDevice(false);
     }
+    followListedController();
+}
+
+void SportViewController::followListedController()
+{
+    if (m_exited || m_drivingParser.load())
+        return;
+    const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    if (!manager)
+        return;
+    std::shared_ptr<TSCommModuleConnectionWrapper> listed;
+    for (const auto& wrapper : manager->connectionWrappers()) {
+        // One just added is followed too: its sheet's Save is a change of its line.
+        if (!wrapper || !wrapper->parser())
+            continue;
+        // A controller's protocol, unless it is set to act as a device only.
+        const quint64 behavior = wrapper->parser()->behavior();
+        if (!controllerProtocols().contains(wrapper->deviceProtocol()) ||
+            ((behavior & TSProtocolBehaviorDevice) && !(behavior & TSProtocolBehaviorController)))
+            continue;
+        // One whose line is open is the one to follow: it drives the screen
+        // with its first frame, and a line that goes before is told.
+        if (wrapper->isConnected()) {
+            listed = wrapper;
+            break;
+        }
+        if (!listed)
+            listed = wrapper;
+    }
+    disconnect(m_drivingActivity);
+    disconnect(m_drivingLineLost);
+    disconnect(m_drivingLineState);
+    if (!listed) {
+        if (m_notifierView && !m_lineLostShown && !m_isControlledByDevice && m_notifierView->isViewLoaded()) {
+            m_notifierView->setLineLostText(QString());
+            m_notifierView->view()->setVisible(false);
+        }
+        return;
+    }
+    followDeviceLine(listed);
+    followDrivingLine(listed);
+}
+
+void SportViewController::followDeviceLine(const std::shared_ptr<TSCommModuleConnectionWrapper>& driving)
+{
+    disconnect(m_drivingActivity);
+    disconnect(m_drivingLineLost);
+    disconnect(m_drivingLineState);
+    if (!driving)
+        return;
+    // The device, not its communicator: Configure… may give it another.
+    // A line closed (Disconnect, Configure… to another port) or refused
+    // is said as it is, with the reason the device list gives.
+    std::weak_ptr<TSCommModuleConnectionWrapper> device = driving;
+    auto follow = [this, device] { followDrivingLine(device.lock()); };
+    m_drivingActivity = connect(driving.get(), &TSCommModuleConnectionWrapper::isConnectedChanged, this, follow);
+    m_drivingLineState = connect(driving.get(), &TSCommModuleConnectionWrapper::connectButtonLabelChanged, this, follow);
+    // A line that goes away is said plainly, with what to do.
+    m_drivingLineLost = connect(driving.get(), &TSCommModuleConnectionWrapper::lineLost, this,
+                                [this, device](const QString& reason) {
+                                    const auto w = device.lock();
+                                    const auto c = w && w->parser() ? w->parser()->hardwareCommunicator() : nullptr;
+                                    if (!w || !c || c->isActive())
+                                        return;
+                                    const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+                                    if (m_isControlledByDevice)
+                                        setControlledByDevice(false);
+                                    showLineLost(deviceName(w, manager->connectionWrappers()), w->reconnect(),
+                                                 c->communicatorType() != 1, reason);
+                                    m_lineLostReason = c->lastError();
+                                });
 }
 
 // The device as the device list shows it: its label, and where another
@@ -2300,32 +2384,7 @@ void SportViewController::takeDrivingDevice(const QPointer<QObject>& parser)
     if (driving && !controllerProtocols().contains(driving->deviceProtocol()))
         return;
     m_drivingParserObject = parser;
-    disconnect(m_drivingActivity);
-    disconnect(m_drivingLineLost);
-    disconnect(m_drivingLineState);
-    if (driving) {
-        // The device, not its communicator: Configure… may give it another.
-        // A line closed (Disconnect, Configure… to another port) or refused
-        // is said as it is, with the reason the device list gives.
-        std::weak_ptr<TSCommModuleConnectionWrapper> device = driving;
-        auto follow = [this, device] { followDrivingLine(device.lock()); };
-        m_drivingActivity = connect(driving.get(), &TSCommModuleConnectionWrapper::isConnectedChanged, this, follow);
-        m_drivingLineState = connect(driving.get(), &TSCommModuleConnectionWrapper::connectButtonLabelChanged, this, follow);
-        // A line that goes away is said plainly, with what to do.
-        m_drivingLineLost = connect(driving.get(), &TSCommModuleConnectionWrapper::lineLost, this,
-                                    [this, device](const QString& reason) {
-                                        const auto w = device.lock();
-                                        const auto c = w && w->parser() ? w->parser()->hardwareCommunicator() : nullptr;
-                                        if (!w || !c || c->isActive())
-                                            return;
-                                        const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
-                                        if (m_isControlledByDevice)
-                                            setControlledByDevice(false);
-                                        showLineLost(deviceName(w, manager->connectionWrappers()), w->reconnect(),
-                                                     c->communicatorType() != 1, reason);
-                                        m_lineLostReason = c->lastError();
-                                    });
-    }
+    followDeviceLine(driving);
     // Its frame has just come: the line is up. The label once the notice's
     // view is there.
     setControlledByDevice(true);
@@ -2340,15 +2399,34 @@ void SportViewController::followDrivingLine(const std::shared_ptr<TSCommModuleCo
     const auto communicator = device->parser()->hardwareCommunicator();
     const bool open = communicator && communicator->isActive();
     const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    // A listed controller whose line opens drives the screen only with its
+    // first frame: until then the header says nothing of it.
+    const bool driven = m_drivingParser.load() != nullptr;
+    if (open && !driven) {
+        if (m_notifierView && !m_isControlledByDevice) {
+            m_lineLostShown = false;
+            m_notifierView->setLineLostText(QString());
+            if (m_notifierView->isViewLoaded())
+                m_notifierView->view()->setVisible(false);
+        }
+        return;
+    }
     // A frame may have set the flag already; the notice is what says it.
-    if (open != m_isControlledByDevice.load() || open != deviceControlledNotifierView()->isControlledByDevice())
+    if (!driven)
+        deviceControlledNotifierView()->setIsControlledByDevice(false);
+    else if (open != m_isControlledByDevice.load() || open != deviceControlledNotifierView()->isControlledByDevice())
         setControlledByDevice(open);
     if (open) {
         deviceControlledNotifierView()->setDeviceLabel(deviceName(device, manager->connectionWrappers()));
         return;
     }
+    // What the device list says of the wait, after the reason.
+    QString advice;
+    if (device->isWaitingForPort())
+        advice = communicator && communicator->isInterfacePresent() ? tr("It tries again every few seconds.")
+                                                                    : tr("It connects again when the port is back.");
     showLineDown(deviceName(device, manager->connectionWrappers()), communicator ? communicator->lastError() : QString(),
-                 device->isWaitingForPort());
+                 device->isWaitingForPort(), advice);
 }
 
 void SportViewController::waitForGlobalCacheConnection(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper)

@@ -332,7 +332,16 @@ public:
     // The notice says the controller's line is closed or refused, and why,
     // unless its loss is being told (it waits for the line, or the reason is
     // the loss's own).
-    void showLineDown(const QString& label, const QString& reason, bool waiting = false);
+    // The list's advice while it waits (it tries again) follows the reason.
+    void showLineDown(const QString& label, const QString& reason, bool waiting = false,
+                      const QString& advice = QString());
+    // The notice in the header, shown.
+    void placeLineNotice();
+    // A screen no frame has driven yet follows the listed controller's line
+    // from its first moment: the notice says so while the line is not open.
+    void followListedController();
+    // Follows that device's line changes and losses in the header.
+    void followDeviceLine(const std::shared_ptr<TSCommModuleConnectionWrapper>& device);
     // The header as the driving device's line is now: controlled while it is
     // open, else closed with its reason. Follows a replaced communicator.
     void followDrivingLine(const std::shared_ptr<TSCommModuleConnectionWrapper>& device);

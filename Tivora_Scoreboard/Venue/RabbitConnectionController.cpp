@@ -33,6 +33,8 @@ RabbitConnectionController::RabbitConnectionController(const std::optional<HEURL
 RabbitConnectionController::~RabbitConnectionController()
 {
     *m_alive = false;
+    if (m_connection && m_delegate)
+        m_delegate->connectionEnded();
     // The client closes its socket on its own thread.
     m_connection.reset();
     delete m_connectionViewController;
@@ -72,6 +74,7 @@ void RabbitConnectionController::connect()
 void RabbitConnectionController::disconnect()
 {
     VenuePrintLine(QStringLiteral("\"End Connection\""));
+    m_delegate->connectionEnded();
     m_delegate->setConnectionStatus(ConnectionStatus::none);
     if (m_connection)
         m_connection->close();

@@ -80,14 +80,24 @@ void RabbitDelegate::willStartRecovery() { setConnectionStatus(ConnectionStatus:
 
 void RabbitDelegate::startingRecovery()
 {
-    VenuePrintLine(QStringLiteral("Starting Recovery..."));
+    // Tried again every two seconds while nothing listens: said once.
+    if (m_recovery.repeat())
+        VenuePrintLine(QStringLiteral("Starting Recovery..."));
     setConnectionStatus(ConnectionStatus::none);
 }
 
 void RabbitDelegate::recoveredConnection()
 {
-    VenuePrintLine(QStringLiteral("Recovered Connection"));
+    const std::uint64_t attempts = m_recovery.end();
+    VenuePrintLine(attempts > 1 ? QStringLiteral("Recovered Connection after %1 attempts").arg(attempts)
+                                : QStringLiteral("Recovered Connection"));
     setConnectionStatus(ConnectionStatus::available);
+}
+
+void RabbitDelegate::connectionEnded()
+{
+    if (const std::uint64_t attempts = m_recovery.end())
+        VenuePrintLine(QStringLiteral("Recovery ended after %1 attempt%2").arg(attempts).arg(attempts == 1 ? "" : "s"));
 }
 
 #include "moc_RabbitDelegate.cpp"

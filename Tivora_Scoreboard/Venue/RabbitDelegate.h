@@ -9,6 +9,7 @@
 #include "ConnectionStatus.h"
 #include "RabbitClientConnection.h"
 #include "Response.h"
+#include "TSLogOnce.h"
 #include "TSObject.h"
 
 // The Hawk-Eye link's connection delegate: the link status, the text of the
@@ -42,6 +43,8 @@ public:
     void willStartRecovery() override;
     void startingRecovery() override;
     void recoveredConnection() override;
+    // The connection was ended: a recovery still trying is over too.
+    void connectionEnded();
 
 private:
     static void registerKeys(TSKeyRegistrar<RabbitDelegate>& keys);
@@ -50,6 +53,8 @@ private:
     std::optional<QString> m_speed;
     std::optional<QString> m_date;
     std::optional<Response> m_response;
+    // Every recovery attempt: "Starting Recovery..." once, its end with the count.
+    TSLogOnce m_recovery;
 };
 
 // A line of the venue links on standard output.

@@ -1239,7 +1239,8 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return pane->deviceList()->topLevelItem(0)->text(3) == QLatin1String("Connected"); }, kHangGuardMs));
 
     // Configure… to a port that is not there: the notice says so, not that
-    // the console still controls the screen.
+    // the console still controls the screen, and, as the device list does,
+    // that it connects again when the port is back.
     select(pane, 0);
     QTest::mouseClick(pane->configureButton(), Qt::LeftButton);
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return pane->configurationSheet() && pane->configurationSheet()->isVisible(); }, kHangGuardMs));
@@ -1254,7 +1255,8 @@ TEST_F(TSCommunicationsPaneTest, ALineThatGoesAwayIsToldOnTheSportScreenAndReope
     EXPECT_TRUE(TSTestSupport::waitUntil([&] {
         return text->text() == QStringLiteral("Daktronics is not connected: the score is not updated. "
                                               "/dev/ttyUSB-tivora-missing does not exist: plug the adapter in, or "
-                                              "choose its port with the Configure\u2026 button.");
+                                              "choose its port with the Configure\u2026 button. "
+                                              "It connects again when the port is back.");
     }, kHangGuardMs)) << text->text().toStdString();
     EXPECT_EQ(text->palette().color(QPalette::Window), DeviceControlledNotifierView::stoppedColor());
     EXPECT_TRUE(TSTestSupport::waitUntil(wholeNoticeShown, kHangGuardMs)) << text->text().toStdString();

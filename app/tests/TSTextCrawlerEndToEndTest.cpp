@@ -34,6 +34,15 @@
 #include "TSTextCrawlerElement.h"
 #include "TSTextCrawlerElementSourceEditorObject.h"
 #include "TivDocumentController.h"
+#include "GroupTabViewController.h"
+#include "InspectorTabViewController.h"
+#include "DataPromptViewController.h"
+#include "PlayerInspectorViewController.h"
+#include "PlayerViewController.h"
+#include "PlayersListViewController.h"
+#include "SportViewController.h"
+
+#include <QMenu>
 
 namespace {
 
@@ -44,6 +53,7 @@ public:
     FeedServer()
     {
         EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
+        m_port = m_server.serverPort();
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -62,12 +72,16 @@ public:
             }
         });
     }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/news.rss").arg(m_server.serverPort()); }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/news.rss").arg(m_port); }
+    // The server goes (its port refuses), then answers again on the same port.
+    void stop() { m_server.close(); }
+    bool start() { return m_server.listen(QHostAddress::LocalHost, m_port); }
     int requests() const { return m_requests; }
     QString title = QStringLiteral("I");
 
 private:
     QTcpServer m_server;
+    quint16 m_port = 0;
     int m_requests = 0;
 };
 
@@ -103,6 +117,72 @@ protected:
         QTest::mouseClick(grid, Qt::LeftButton, {}, grid->rectForItemAtIndexPath(TSIndexPath{0, 0}).center().toPoint());
         TSTestSupport::processEventsFor(10);
         return editor->editingSlide() == slide ? editor : nullptr;
+    }
+
+    // Window ▸ Players; a first time, the start panel's Add New Team and the
+    // list's + ▸ Group. Then the group selected, the inspector's Group page
+    // and its template's Edit: the players template editor on the group's
+    // template.
+    static TSEditorController* editPlayersTemplate(TSAppDelegate& delegate, bool firstTime)
+    {
+        SportViewController* screen = delegate.sportViewController();
+        if (!screen)
+            return nullptr;
+        delegate.validateMenuItems();
+        QAction* players = menuBarAction(delegate, QStringLiteral("openPlayers"));
+        if (!players)
+            return nullptr;
+        players->trigger();
+        PlayerViewController* module = screen->playerViewController();
+        if (!module)
+            return nullptr;
+        PlayersListViewController* list = module->playersListViewController();
+        if (firstTime) {
+            DataPromptViewController* prompt = module->dataPromptViewController();
+            if (!TSTestSupport::waitUntil([&] { return prompt->view()->isVisible(); }, 3000))
+                return nullptr;
+            QPushButton* addTeam = nullptr;
+            for (QPushButton* button : prompt->view()->findChildren<QPushButton*>())
+                if (button->text() == QLatin1String("Add New Team") && button->isVisible())
+                    addTeam = button;
+            if (!addTeam)
+                return nullptr;
+            QTest::mouseClick(addTeam, Qt::LeftButton);
+            if (!TSTestSupport::waitUntil([&] { return list->selectedTeam() != nullptr; }, 5000))
+                return nullptr;
+            QTest::mouseClick(list->addButton(), Qt::LeftButton);
+            QAction* group = nullptr;
+            for (QAction* item : list->addMenu()->actions())
+                if (item->text().endsWith(QLatin1String("Group")))
+                    group = item;
+            if (!group)
+                return nullptr;
+            group->trigger();
+            list->addMenu()->close();
+        } else {
+            // The group made before the restart.
+            if (!TSTestSupport::waitUntil([&] { return list->selectedTeam() != nullptr; }, 5000))
+                return nullptr;
+            const auto groups = screen->playerController()->document()->groupData();
+            if (!groups)
+                return nullptr;
+            for (const auto& group : *groups)
+                if (!group->allPlayers())
+                    list->setSelectedGroup(group);
+        }
+        if (!TSTestSupport::waitUntil([&] { return list->selectedGroup() != nullptr; }, 3000))
+            return nullptr;
+        InspectorTabViewController* tabs = module->inspectorViewController()->tabController();
+        tabs->selectTab(InspectorTabViewController::groupTab);
+        QPushButton* edit = tabs->groupTabViewController()->templateEditButton();
+        if (!TSTestSupport::waitUntil([&] { return edit->isVisible() && edit->isEnabled(); }, 3000))
+            return nullptr;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        TSTestSupport::processEventsFor(20);
+        TSEditorController* editor = delegate.editorController();
+        if (!editor || editor->editorType() != 15 || !editor->editingSlide())
+            return nullptr;
+        return editor;
     }
 
     // The crawler tool, then in its sheet the source: a web address typed
@@ -269,5 +349,146 @@ TEST_F(TSTextCrawlerEndToEnd, AWebFeedOnTheOutputIsReadAgainAndItsNewTextShown)
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return crawlerOnTheOutput(overlay) && crawlerOnTheOutput(overlay)->text() == QStringLiteral("I"); }, 5000));
     expectTheNewTitleOnTheOutput(feed, overlay, "after a restart");
     clickFirstTile(grid);
+    delegate.applicationWillTerminate();
+}
+
+namespace {
+
+// Three refreshes and a pass of the crawl.
+int TSTextCrawlerEndToEnd_refreshPatience() { return TSTextCrawlerElement::refreshIntervalMs * 3 + 10000; }
+
+// The crawler of the slide the players template editor is on.
+std::shared_ptr<TSTextCrawlerElement> crawlerOf(TSEditorController* editor)
+{
+    const auto slide = editor ? editor->editingSlide() : nullptr;
+    if (!slide)
+        return nullptr;
+    for (const auto& element : slide->displayElements())
+        if (auto crawler = std::dynamic_pointer_cast<TSTextCrawlerElement>(element))
+            return crawler;
+    return nullptr;
+}
+
+// What Show put on the output keeps reading the feed: a new title reaches
+// the engine within a refresh and a pass, and the reads go on after it.
+void expectTheFeedReadAgain(FeedServer& feed, const char* road)
+{
+    SCOPED_TRACE(road);
+    HandedTexts handed;
+    const int requests = feed.requests();
+    feed.title = longTitle;
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return handed.texts.contains(longTitle); },
+                                         (TSTextCrawlerElement::refreshIntervalMs * 3) + 10000))
+        << "the feed's new title did not reach the engine; handed: " << handed.texts.join(u'|').toStdString()
+        << "; requests since: " << feed.requests() - requests;
+    const int after = feed.requests();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return feed.requests() >= after + 2; },
+                                         TSTextCrawlerElement::refreshIntervalMs * 3 + 5000))
+        << "the feed is not read again after its new title: " << feed.requests() - after << " reads";
+    feed.title = QStringLiteral("I");
+}
+
+} // namespace
+
+// Players ▸ Group ▸ Edit, a crawler on a feed of 127.0.0.1, OK, Show: the
+// output's crawler reads the feed every refresh and shows its new text at
+// the next pass; the same after a restart.
+TEST_F(TSTextCrawlerEndToEnd, AWebFeedShownFromThePlayersTemplateEditorIsReadAgain)
+{
+    FeedServer feed;
+    {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+        ASSERT_TRUE(openBasketballInShownWindow(delegate));
+        delegate.action(QStringLiteral("toggleOutputWindow"))->trigger();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.isOutputActive(); }, 5000));
+        TSEditorController* editor = editPlayersTemplate(delegate, true);
+        ASSERT_TRUE(editor) << "Players > Group > Edit did not open the players template editor";
+        const auto crawler = newCrawler(editor, feed.url());
+        ASSERT_TRUE(crawler);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return crawler->text() == QStringLiteral("I"); }, 5000))
+            << "the feed was not read when its address was set: " << crawler->text().toStdString();
+        crawler->setBounds(QRectF(0, 900, 1920, crawler->bounds().height()));
+        QTest::mouseClick(editor->showButton(), Qt::LeftButton);
+        TSTestSupport::processEventsFor(50);
+        expectTheFeedReadAgain(feed, "by the players template editor's Show");
+        delegate.applicationWillTerminate();
+    }
+    closeAllDocuments();
+
+    // After a restart, the template's crawler shown again from its editor.
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    if (!delegate.sportViewController()) {
+        ASSERT_TRUE(openBasketballInShownWindow(delegate));
+    }
+    if (!delegate.isOutputActive())
+        delegate.action(QStringLiteral("toggleOutputWindow"))->trigger();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.isOutputActive(); }, 5000));
+    TSEditorController* editor = editPlayersTemplate(delegate, false);
+    ASSERT_TRUE(editor) << "Players > Group > Edit did not open the players template editor after the restart";
+    const auto crawler = crawlerOf(editor);
+    ASSERT_TRUE(crawler) << "the template kept its crawler";
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return crawler->text() == QStringLiteral("I"); }, 5000));
+    QTest::mouseClick(editor->showButton(), Qt::LeftButton);
+    TSTestSupport::processEventsFor(50);
+    expectTheFeedReadAgain(feed, "after a restart");
+    delegate.applicationWillTerminate();
+}
+
+// A feed that goes away for 30 s while its crawler is on the output: the
+// crawl is blank while the feed refuses, the feed is still read every
+// refresh, and once it answers again its text is on the output at the
+// next pass.
+TEST_F(TSTextCrawlerEndToEnd, AFeedThatComesBackIsReadAgainAndShown)
+{
+    FeedServer feed;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(openBasketballInShownWindow(delegate));
+    delegate.action(QStringLiteral("toggleOutputWindow"))->trigger();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.isOutputActive(); }, 5000));
+    TSEditorController* editor = editOverlay(delegate);
+    ASSERT_TRUE(editor);
+    const auto crawler = newCrawler(editor, feed.url());
+    ASSERT_TRUE(crawler);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return crawler->text() == QStringLiteral("I"); }, 5000));
+    crawler->setBounds(QRectF(0, 900, 1920, crawler->bounds().height()));
+    QTest::mouseClick(editor->showButton(), Qt::LeftButton);
+    TSTestSupport::processEventsFor(50);
+    OverlayWindowController* overlay = delegate.overlayWindowController();
+    const auto shown = crawlerOnTheOutput(overlay);
+    ASSERT_TRUE(shown) << "no crawler on the output";
+    ASSERT_TRUE(shown->isUpdaterRunning());
+    HandedTexts handed;
+
+    // The feed goes: the next read fails, the crawl goes blank.
+    feed.stop();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return shown->text() == QStringLiteral(" "); },
+                                         TSTextCrawlerEndToEnd_refreshPatience()))
+        << "the failed read did not blank the crawl: " << shown->text().toStdString();
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return shown->isUpdaterRunning(); }, 3000))
+        << "the crawler stopped reading after the failed read";
+    // Down for 30 s in all, read on all along.
+    QElapsedTimer outage;
+    outage.start();
+    while (outage.elapsed() < 30000) {
+        TSTestSupport::processEventsFor(500);
+        if (!shown->isUpdaterRunning() && !shown->needsUpdate())
+            break;
+    }
+    EXPECT_TRUE(shown->isUpdaterRunning() || shown->needsUpdate()) << "the crawler stopped reading during the outage";
+
+    // Back with a new title: on the output within a refresh and a pass.
+    feed.title = longTitle;
+    const int requests = feed.requests();
+    ASSERT_TRUE(feed.start()) << "the feed's port is taken";
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return handed.texts.contains(longTitle); },
+                                         TSTextCrawlerEndToEnd_refreshPatience()))
+        << "the feed's text did not come back to the output; handed: " << handed.texts.join(u'|').toStdString()
+        << "; reads since it came back: " << feed.requests() - requests << "; text: " << shown->text().toStdString();
+    EXPECT_EQ(shown->text(), longTitle);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return shown->isUpdaterRunning(); }, 3000))
+        << "the crawler is not read again after the feed came back";
     delegate.applicationWillTerminate();
 }

@@ -233,7 +233,8 @@ void TSTextCrawlerElement::setSource(const QVariant& value)
 
 QString TSTextCrawlerElement::unreadableSource()
 {
-    stopTextCrawlerUpdater();
+    // The updater keeps running: a source that answers again is read at
+    // the next refresh.
     qCWarning(lcCrawler).noquote() << QStringLiteral("Error updatedContentString for Source: %1").arg(source().toString());
     return QStringLiteral(" ");
 }
@@ -472,12 +473,17 @@ void TSTextCrawlerElement::updateTextCrawler()
     if (m_reading)
         return;
     const std::weak_ptr<void> alive = lifetimeToken();
-    updateContents([this, alive](bool changed) {
+    // A blank crawl has no pass whose end the new text could wait for.
+    const bool wasBlank = text().trimmed().isEmpty();
+    updateContents([this, alive, wasBlank](bool changed) {
         if (alive.expired())
             return;
         m_needsUpdate = changed;
-        if (changed)
-            stopTextCrawlerUpdater();
+        if (!changed)
+            return;
+        stopTextCrawlerUpdater();
+        if (wasBlank)
+            updateIfNeeded();
     });
 }
 

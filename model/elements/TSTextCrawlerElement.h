@@ -107,7 +107,8 @@ public:
     void startTextCrawlerUpdaterOnLayer(qint64 layer);
     void stopTextCrawlerUpdater();
     bool performTextOperation(const QString& name, const QVariantList& arguments) override;
-    // One refresh: a changed text sets the needs-update flag and stops the updater.
+    // One refresh: a changed text sets the needs-update flag and stops the
+    // updater; after a blank text it is handed on at once.
     void updateTextCrawler();
     // Hands a changed text to the engine through the output updater and
     // restarts the updater (on the main thread; queued from other threads).
@@ -157,7 +158,7 @@ private:
     static qint64 typeOfSource(const QUrl& url);
     // A set source gives the type (0, 1, 2) that keeps it; undoable with it.
     void matchTypeToSource();
-    // A source that cannot be read: the updater stops and the text is " ".
+    // A source that cannot be read: the text is " " (the updater keeps running).
     QString unreadableSource();
     void readWebSource(const QUrl& url, const std::function<void(std::optional<QString>)>& completion);
     void fitHeight();

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 int clampWidth(int w, int limit)
@@ -1876,6 +1877,18 @@ int mxSBRender::CreateRecorder(const char* path, int codec, int w, int h, double
     if (!renderer)
         return -1;
     return renderer->EnableRecording(codec, float(fps), 0, 2, w, h, path);
+}
+
+int mxSBRender::RecorderError(char* text, int size)
+{
+    std::string reason;
+    const int number = renderer ? renderer->RecordError(&reason) : 0;
+    if (text && size > 0) {
+        const size_t n = std::min(reason.size(), size_t(size - 1));
+        std::memcpy(text, reason.data(), n);
+        text[n] = 0;
+    }
+    return number;
 }
 
 void mxSBRender::StartRecording()

@@ -237,6 +237,10 @@ public:
     // rate given, with its stereo audio and a timecode track.
     int RecorderHasH264HardwareEncoder();
     int CreateRecorder(const char* path, int codec, int width, int height, double fps);
+    // Why the last CreateRecorder failed: its message, zero-terminated, in
+    // text (at most size bytes; "" after a recorder was made); returns the
+    // system's error number when the file could not be made, else 0.
+    int RecorderError(char* text, int size);
     void StartRecording();
     // Once the file is written, the recorder lets go of its encoder and
     // frames on the next frame drawn; until then RecorderHeld is 1.

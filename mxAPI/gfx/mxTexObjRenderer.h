@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 struct _fxEffect;
@@ -217,6 +218,10 @@ public:
     // StopRecording until the encoder has written the file and the next
     // frame drawn has let go of them.
     bool RecorderHeld() const;
+    // Why the last EnableRecording failed: the system's error number (0 when
+    // it was not the file's, or nothing failed) and the message; "" after a
+    // recorder was made.
+    int RecordError(std::string* text) const;
 
     // Previews, telestrator buffers and the external stream.
     void RemovePreview(int index);
@@ -634,6 +639,8 @@ private:
     // Guards the encoder pointer between the caller's thread and the
     // render thread.
     mutable std::mutex encoderLock;
+    int recordErrorNumber = 0; // under encoderLock
+    std::string recordErrorText; // under encoderLock
     // On the render thread: once the stopped encoder has finished its file,
     // the encoder and the recorder's frame records and GL objects go.
     void releaseFinishedRecorder();

@@ -198,7 +198,11 @@ int mxTexObjRenderer::EnableRecording(int codecType, float rate, int interlaced,
     encoder->Create(path);
     encoder->EnableAudioMonitor(0);
     int r = encoder->Init(w, h, rate, interlaced, channels, 0, codecType);
+    recordErrorNumber = r != 0 ? encoder->ErrorNumber() : 0;
+    recordErrorText = r != 0 ? encoder->ErrorText() : std::string();
     if (r != 0) {
+        if (recordErrorText.empty())
+            recordErrorText = "the recorder did not start";
         delete encoder;
         encoder = nullptr;
         return r;
@@ -211,6 +215,14 @@ int mxTexObjRenderer::EnableRecording(int codecType, float rate, int interlaced,
     recordCreatePending = 1;
     stateChanged = 1;
     return 0;
+}
+
+int mxTexObjRenderer::RecordError(std::string* text) const
+{
+    std::lock_guard<std::mutex> hold(encoderLock);
+    if (text)
+        *text = recordErrorText;
+    return recordErrorNumber;
 }
 
 int mxTexObjRenderer::StartRecording()

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 constexpr double AttackKeep = 0.699409375;
@@ -281,6 +282,7 @@ void mxAudioOut::InitClient(mxAudioClient* client, int slot, double duration)
     mCallbackWallTime[slot] = mTimer->GetTimeFloat();
     mCallbackTime[slot] = 0;
     for (int s = 0; s < MaxStreams; ++s) {
+        endEmptyReads(slot, s, "until the stream closed");
         mStreams[slot][s] = nullptr;
         mStreamChannels[slot][s] = 0;
         mLeftoverPos[slot][s] = 0;
@@ -296,6 +298,7 @@ void mxAudioOut::SetStream(mxAudioClient* client, int index, mxEBuffer* queue, i
     int slot = clientSlot(client);
     if (slot < 0 || index < 0 || index >= MaxStreams)
         return;
+    endEmptyReads(slot, index, "until the stream was replaced");
     mStreams[slot][index] = queue;
     mStreamChannels[slot][index] = channels > 0 ? channels : 1;
     mLeftoverPos[slot][index] = 0;
@@ -321,6 +324,13 @@ void mxAudioOut::StopClient(mxAudioClient* client)
     int slot = clientSlot(client);
     if (slot >= 0)
         mPlaying[slot] = 0;
+}
+
+void mxAudioOut::endEmptyReads(int slot, int stream, const char* how)
+{
+    // One empty pull was said with its line alone.
+    if (const int64_t reads = std::exchange(mEmptyReads[slot][stream], 0); reads > 1)
+        mxMessage(2, "no audio data in %lld pulls %s", static_cast<long long>(reads), how);
 }
 
 void mxAudioOut::DestroyClient(mxAudioClient* client)
@@ -482,11 +492,13 @@ void mxAudioOut::OutputHandlerSub(void* buffer, int F, int padChannels)
     if (!buffer || F <= 0)
         return;
     if (mState == 0 || mDelayBuffer.empty() || F > MaxPullFrames || 2 * F + mDelayFrames > mDelayLineFrames) {
-        if (mState != 0 && F > 0)
+        if (mState != 0 && F > 0 && mLongPulls++ == 0)
             mxMessage(2, "audio pull of %d frames is too long", F);
         std::memset(buffer, 0, size_t(OutputBytes(F, padChannels)));
         return;
     }
+    if (const int64_t longPulls = std::exchange(mLongPulls, 0); longPulls > 1)
+        mxMessage(2, "audio pulls of a usable length again after %lld too long", static_cast<long long>(longPulls));
     const double now = mTimer->GetTimeFloat();
     for (int slot = 0; slot < MaxSlots; ++slot) {
         if (mClients[slot]) {
@@ -532,7 +544,8 @@ void mxAudioOut::OutputHandlerSub(void* buffer, int F, int padChannels)
                 void* block = nullptr;
                 mxEBuffer* queue = mStreams[slot][s];
                 if (!queue || queue->Get(&block, 1) != 0 || !block) {
-                    mxMessage(2, "no audio data");
+                    if (mEmptyReads[slot][s]++ == 0)
+                        mxMessage(2, "no audio data");
                     silenceLevels(slot, channelBase, h, n);
                     if (s == 0) {
                         mClientTime[slot] += F * mSecondsPerFrame[slot];
@@ -541,6 +554,8 @@ void mxAudioOut::OutputHandlerSub(void* buffer, int F, int padChannels)
                     }
                     break;
                 }
+                if (const int64_t reads = std::exchange(mEmptyReads[slot][s], 0); reads > 1)
+                    mxMessage(2, "audio data again after %lld pulls without", static_cast<long long>(reads));
                 auto* packet = static_cast<sample_header*>(block);
                 if (s == 0)
                     mClientTime[slot] = packet->time;

@@ -143,6 +143,13 @@ private:
     mxTimer* mTimer;
     char mDeviceUID[1024];
     mxEBuffer* mStreams[MaxSlots][MaxStreams] = {};
+    // Pulls that found a stream empty in a row: "no audio data" is said
+    // when they begin and their count when data comes again or the stream
+    // goes (guarded by mClientLock).
+    int64_t mEmptyReads[MaxSlots][MaxStreams] = {};
+    // Pulls in a row that were too long, said in the same way.
+    int64_t mLongPulls = 0;
+    void endEmptyReads(int slot, int stream, const char* how);
     int32_t mStreamChannels[MaxSlots][MaxStreams] = {};
     int32_t mNumStreams[MaxSlots] = {};
     double mDuration[MaxSlots] = {};

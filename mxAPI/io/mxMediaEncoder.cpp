@@ -228,8 +228,13 @@ int mxMediaEncoder::Init(int w, int h, double rate, int interlaced, int channelC
         frameBytes = int(float(w) * float(h) / 1.77f);
     delete writer;
     writer = new mxStreamWriter(type);
-    if (writer->Create(path.c_str(), w, h, frameRate, interlaced, duration, 0, channelCount, frameBytes, 0) != 0)
+    errorNumber = 0;
+    errorText.clear();
+    if (writer->Create(path.c_str(), w, h, frameRate, interlaced, duration, 0, channelCount, frameBytes, 0) != 0) {
+        errorNumber = writer->ErrorNumber();
+        errorText = writer->ErrorText();
         return -1;
+    }
     if (int r = openCodec())
         return r;
     channels = channelCount;
@@ -244,11 +249,13 @@ int mxMediaEncoder::openCodec()
     // Motion-JPEG A has no encoder here: only ProRes and H.264 record.
     if (codecType < 0 || codecType > 5) {
         mxMessage(2, "CreateRecorder: codec %d cannot be recorded", codecType);
+        errorText = "codec " + std::to_string(codecType) + " cannot be recorded";
         return -1;
     }
     codec = openEncoder(codecType, width, height, frameRate);
     if (!codec) {
         mxMessage(2, "CreateRecorder: the %s encoder did not open", codecType == 5 ? "H.264" : "ProRes");
+        errorText = std::string("the ") + (codecType == 5 ? "H.264" : "ProRes") + " encoder did not open";
         return -1;
     }
     packet = av_packet_alloc();

@@ -39,6 +39,10 @@ public:
     int Create(const char* path);
     void EnableAudioMonitor(int flag) { audioMonitor = flag; }
     int Init(int width, int height, double frameRate, int interlaced, int channels, int duration, int codecType);
+    // Why the last Init failed: the system's error number when the file
+    // could not be made (else 0) and the message logged.
+    int ErrorNumber() const { return errorNumber; }
+    const std::string& ErrorText() const { return errorText; }
     // Both may be set while the encoder thread runs (it takes them under the lock).
     void SetInput(mxEBuffer* queue);
     // The renderer's context; the encoder thread reads back on a clone of it.
@@ -95,6 +99,8 @@ private:
 
     std::string path;
     std::string resources;
+    int errorNumber = 0;
+    std::string errorText;
     int width = 0, height = 0;
     double frameRate = 30;
     int codecType = 1;

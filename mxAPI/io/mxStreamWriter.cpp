@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 
@@ -171,8 +172,12 @@ int mxStreamWriter::Create(const char* filePath, int w, int h, double rate, int 
     frameCapacity = int(durationSeconds * frameRate + 0.5);
     calculateFrames();
     file = new mxFile;
+    errorNumber = 0;
+    errorText.clear();
     if (path.empty() || !file->Open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC)) {
-        mxMessage(2, "Couldn't open file %s", filePath ? filePath : "(null)");
+        errorNumber = !filePath ? EINVAL : path.empty() ? ENAMETOOLONG : errno;
+        errorText = std::string("Couldn't open file ") + (filePath ? filePath : "(null)") + ": " + std::strerror(errorNumber);
+        mxMessage(2, "%s", errorText.c_str());
         delete file;
         file = nullptr;
         return -1;

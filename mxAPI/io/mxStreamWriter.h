@@ -51,6 +51,10 @@ public:
     static void SwitchEndian(uint32_t* words, int bytes);
     static void SwitchEndian16(uint16_t* words, int bytes);
 
+    // Why the last Create failed: the system's error number (0 when the
+    // failure was not the file's) and the message logged.
+    int ErrorNumber() const { return errorNumber; }
+    const std::string& ErrorText() const { return errorText; }
     int FrameCount() const { return frameCount; }
     int ChunkCount() const { return chunkCount; }
     int FrameCapacity() const { return frameCapacity; }
@@ -97,6 +101,8 @@ private:
     void freeAtoms();
 
     std::string path;
+    int errorNumber = 0;
+    std::string errorText;
     mxFile* file = nullptr;
     int width = 0, height = 0;
     double frameRate = 30;

@@ -514,3 +514,39 @@ TEST(mxAudioOutOSX, DeviceChangeRecreatesAndPauseResumesTheSameDevice)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_GT(out.FramesPulled(), 0);
 }
+
+// A stream that has nothing at every pull (a cue inspector closed while its
+// movie plays) is said once when it begins, with its count when data comes
+// again, and with its count when the stream goes.
+TEST(TSLogOnce, AnEmptyAudioStreamIsLoggedOnceWithItsCount)
+{
+    MessageCapture log;
+    auto out = makeOutput(1);
+    mxAudioClient* client = out->CreateClient(0, 100.0);
+    PacketStream stream(1);
+    client->SetStream(0, &stream.queue, 1);
+    client->Start();
+    std::vector<int32_t> buffer(768);
+    const int pulls = 300;
+    for (int i = 0; i < pulls; ++i)
+        out->OutputHandler(buffer.data(), 768);
+    EXPECT_EQ(log.count("no audio data"), 1u);
+    // A count in a line of the form "<before><count><after>".
+    auto countIn = [&](const std::string& before, const std::string& after) -> long long {
+        for (const std::string& line : log.lines())
+            if (line.rfind(before, 0) == 0 && line.size() > before.size() + after.size() &&
+                line.compare(line.size() - after.size(), after.size(), after) == 0)
+                return std::stoll(line.substr(before.size(), line.size() - before.size() - after.size()));
+        return -1;
+    };
+    stream.push(768, 0.0, [](int, int) { return Half; });
+    out->OutputHandler(buffer.data(), 768);
+    EXPECT_GE(countIn("audio data again after ", " pulls without"), pulls);
+    // Empty again, then the stream goes with its client.
+    for (int i = 0; i < pulls; ++i)
+        out->OutputHandler(buffer.data(), 768);
+    EXPECT_EQ(log.count("no audio data"), 2u);
+    delete client;
+    EXPECT_GE(countIn("no audio data in ", " pulls until the stream closed"), pulls);
+    EXPECT_EQ(log.count("no audio data"), 3u) << "the two beginnings and the end";
+}

@@ -42,6 +42,11 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         messages.clear();
     }
+    std::vector<std::string> lines()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return messages;
+    }
 
 private:
     std::mutex mutex;

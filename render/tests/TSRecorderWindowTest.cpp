@@ -9,16 +9,20 @@
 #include "TSUserDefaults.h"
 #include "TSFileUtilities.h"
 #include "TSVideoElement.h"
+#include "mxMessage.h"
 #include "mxSBRender.h"
 #include "../../mxAPI/tests/mxMovieSupport.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -84,7 +88,8 @@ TEST(TSOutputRecorder, ChecksNamesAndMessagesWithoutAnEngine)
     EXPECT_EQ(window.fileName(), QStringLiteral("Game.mov"));
     window.recordButton()->click();
     EXPECT_EQ(window.pathField()->text(), dir.filePath(QStringLiteral("Game-2.mov")));
-    EXPECT_EQ(window.statusMessage(), QStringLiteral("Unable to begin output recording"));
+    EXPECT_TRUE(window.statusMessage().startsWith(QStringLiteral("Unable to begin output recording: ")))
+        << window.statusMessage().toStdString();
     EXPECT_FALSE(window.isRecording());
     for (QWidget* w : window.controlsToDisableWhileRecording())
         EXPECT_TRUE(w->isEnabled());
@@ -167,6 +172,67 @@ TEST(TSOutputRecorder, RecordsTwoSecondsOfProResFromTheEngine)
     show->click();
     TSSetFileManagerRevealer({});
     EXPECT_EQ(revealed, QStringList{QFileInfo(path).absoluteFilePath()});
+}
+
+// A recording into a folder the engine cannot write says why, in the
+// window, until the operator changes the path; the engine's own message
+// reaches the log and the note's tip.
+TEST(TSOutputRecorderTest, AFolderThatCannotBeWrittenIsToldWithItsReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(TSTestSupport::writeFile(dir.filePath(QStringLiteral("notes.txt")), "x"));
+    TestEngine engine(QSize(640, 360));
+    std::vector<std::string> logged;
+    mxMessageSetSink([&](unsigned int, const std::string& text) { logged.push_back(text); });
+    TSOutputRecorderWindowController window;
+    window.showWindow();
+    choose(window.codecsList(), QStringLiteral("ProRes 422 Proxy"));
+    choose(window.sizeList(), QStringLiteral("720 X 480"));
+    struct Row {
+        const char* name;
+        QString folder;
+        QString told;
+    } rows[] = {
+        {"a folder that does not exist", dir.filePath(QStringLiteral("Recordings")), QStringLiteral("does not exist")},
+        {"a file where the folder should be", dir.filePath(QStringLiteral("notes.txt")), QStringLiteral("does not exist")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = QDir(row.folder).filePath(QStringLiteral("Game.mov"));
+        window.pathField()->clear();
+        QTest::keyClicks(window.pathField(), path);
+        ASSERT_TRUE(window.recordButton()->isEnabled());
+        logged.clear();
+        QTest::mouseClick(window.recordButton(), Qt::LeftButton);
+        EXPECT_FALSE(window.isRecording());
+        const QString shown = window.statusMessage();
+        EXPECT_EQ(shown, QStringLiteral("Unable to begin output recording: the folder %1 %2.")
+                             .arg(QDir::toNativeSeparators(row.folder), row.told));
+        EXPECT_TRUE(window.isShowingFailure());
+        auto* status = window.findChild<QLabel*>(QStringLiteral("statusLabel"));
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(status->toolTip().startsWith(QStringLiteral("Couldn't open file ") + path))
+            << status->toolTip().toStdString();
+        bool inLog = false;
+        for (const std::string& line : logged)
+            inLog = inLog || line.find("Couldn't open file " + path.toStdString()) != std::string::npos;
+        EXPECT_TRUE(inLog) << "the engine's reason is logged";
+        // It stays: no fade runs, the note is drawn at full strength.
+        TSTestSupport::processEventsFor(100);
+        EXPECT_TRUE(window.findChildren<QPropertyAnimation*>().isEmpty());
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(status->graphicsEffect());
+        ASSERT_TRUE(effect);
+        EXPECT_EQ(effect->opacity(), 1.0);
+        EXPECT_EQ(window.statusMessage(), shown);
+        for (QWidget* w : window.controlsToDisableWhileRecording())
+            EXPECT_TRUE(w->isEnabled());
+    }
+    // The operator acts (the path typed again): the note goes.
+    QTest::keyClick(window.pathField(), Qt::Key_Backspace);
+    EXPECT_FALSE(window.isShowingFailure());
+    EXPECT_TRUE(window.statusMessage().isEmpty());
+    mxMessageSetSink({});
 }
 
 // Each title of the frame-rate menu as the recorder hands it to the engine's

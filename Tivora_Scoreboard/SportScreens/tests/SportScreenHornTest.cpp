@@ -179,7 +179,7 @@ TEST_F(SportScreenTest, AnActiveControllerDeviceMarksTheScreenAsControlled)
     TSTestSupport::processEventsFor(20);
     EXPECT_FALSE(screen.isControlledByDevice());
     DeviceControlledNotifierView* notice = screen.deviceControlledNotifierView();
-    EXPECT_FALSE(notice->isViewLoaded() && notice->view()->parentWidget());
+    EXPECT_FALSE(notice->isViewLoaded() && notice->view()->isVisible()) << "the open line says nothing yet";
 
     // The first frame it takes names the device.
     QByteArray frame(152, ' ');
@@ -404,4 +404,98 @@ TEST_F(SportScreenTest, WebRelayHornIsCheckedWhenLoadedPulsedWhenSoundedAndSwitc
     screen.setHorn(false);
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return requests.size() == 3; }));
     EXPECT_EQ(requests[2], QByteArray("GET /state.xml?relayState=0 HTTP/1.1"));
+}
+
+// A screen made while the listed controller's line is down says so in its
+// header from its first moment, with the reason and the list's "It tries
+// again every few seconds.": after a sport change (the baseball screen told
+// of the loss, then basketball in its place) and after a fresh start with
+// the console refusing (hockey, then football).
+TEST_F(SportScreenTest, AScreenShownWhileItsLineIsDownSaysSoAtOnce)
+{
+    const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    auto headerSays = [](SportViewController& screen) {
+        DeviceControlledNotifierView* notice = screen.deviceControlledNotifierView();
+        QWidget* header = screen.view()->findChild<QWidget*>(QStringLiteral("headerView"));
+        if (!notice->isViewLoaded() || !header || !header->isAncestorOf(notice->view()) || !notice->view()->isVisible())
+            return QString();
+        return notice->deviceControlledNotifierTextField()->text();
+    };
+    const QString down = QStringLiteral("Court Scorebot is not connected: the score is not updated.");
+    const QString again = QStringLiteral("It tries again every few seconds.");
+
+    // A sport change with the line down.
+    {
+        auto console = std::make_unique<QTcpServer>();
+        ASSERT_TRUE(console->listen(QHostAddress::LocalHost, 0));
+        const quint16 port = console->serverPort();
+        auto parser = std::make_shared<TSProtocolParserScorebot>();
+        auto wrapper = addCourtScorebot(parser, port);
+        wrapper->connectAction();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return console->hasPendingConnections(); }));
+        QTcpSocket* line = console->nextPendingConnection();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return wrapper->isConnected(); }));
+        auto baseball = std::make_unique<BaseballSportViewController>(cue(TSSportMode::Baseball));
+        baseball->view()->show();
+        // A frame drives it, then the console goes.
+        const QVariant parserObject = QVariant::fromValue<QObject*>(parser.get());
+        baseball->interpretRawData({{TSApplicationCommandParser, parserObject},
+                                    {TSApplicationCommandRawDataParamData, QByteArray(152, ' ')}});
+        TSTestSupport::processEventsFor(20);
+        line->disconnectFromHost();
+        console.reset();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !wrapper->isConnected() && wrapper->isWaitingForPort(); }));
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+            return !parser->hardwareCommunicator()->lastError().isEmpty();
+        })) << "a retry was refused";
+        // Choose Sport…: the baseball screen goes, basketball comes.
+        baseball.reset();
+        BasketballSportViewController basketball(cue(TSSportMode::Basketball));
+        basketball.view()->show();
+        const QString told = headerSays(basketball);
+        EXPECT_TRUE(told.startsWith(down)) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(again)) << told.toStdString();
+        EXPECT_TRUE(basketball.deviceControlledNotifierView()->controllerDeviceStoppedCommunicating());
+        EXPECT_FALSE(basketball.isControlledByDevice());
+        // Still said while every retry is refused.
+        const int retries = 2 * TSCommModuleConnectionWrapper::kSlowRetryTicks * TSCommModuleConnectionWrapper::kPortWatchIntervalMs;
+        TSTestSupport::processEventsFor(retries / 4);
+        const QString later = headerSays(basketball);
+        EXPECT_TRUE(later.contains(QStringLiteral("Court Scorebot")) && later.contains(QStringLiteral("the score is not updated."))
+                    && later.endsWith(again))
+            << later.toStdString();
+        wrapper->disconnectAction();
+        manager->removeDevice(wrapper);
+    }
+
+    // A fresh start with the console refusing from the first try.
+    {
+        quint16 port = 0;
+        {
+            QTcpServer closed;
+            ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+            port = closed.serverPort();
+        }
+        auto parser = std::make_shared<TSProtocolParserScorebot>();
+        auto wrapper = addCourtScorebot(parser, port);
+        wrapper->connectAction();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+            return !wrapper->isConnected() && !parser->hardwareCommunicator()->lastError().isEmpty();
+        })) << "the console refused";
+        const QString reason = parser->hardwareCommunicator()->lastError();
+        EXPECT_TRUE(wrapper->statusText().contains(reason)) << wrapper->statusText().toStdString();
+        for (TSSportMode mode : {TSSportMode::Hockey, TSSportMode::Football}) {
+            SCOPED_TRACE(int(mode));
+            std::unique_ptr<SportViewController> screen;
+            if (mode == TSSportMode::Hockey)
+                screen = std::make_unique<HockeySportViewController>(cue(mode));
+            else
+                screen = std::make_unique<FootballSportViewController>(cue(mode));
+            screen->view()->show();
+            const QString told = headerSays(*screen);
+            EXPECT_EQ(told, down + QLatin1Char(' ') + parser->hardwareCommunicator()->lastError() + QLatin1Char(' ') + again);
+        }
+        wrapper->disconnectAction();
+        manager->removeDevice(wrapper);
+    }
 }

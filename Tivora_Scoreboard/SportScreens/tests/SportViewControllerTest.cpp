@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
+#include <QLineEdit>
+#include <QLabel>
 #include <QToolButton>
 #include <QPointer>
 #include <QRegularExpression>
@@ -35,6 +37,8 @@
 #include "TSTimerDocument.h"
 #include "SportsPanelController.h"
 #include "TeamViewController.h"
+#include "NumberDisplayController.h"
+#include "TSScoreTextFieldView.h"
 #include "GameControlsViewController.h"
 #include "TSPresentationDocument.h"
 #include "TSSlideGrouping.h"
@@ -936,5 +940,64 @@ TEST_F(SportScreenTest, TheShotClockShowsWhenSettingsCloseWithItEnabled)
         ASSERT_FALSE(editor->view()->isVisible()) << "Settings did not close";
         EXPECT_EQ(shotClock->isVisibleTo(view), enable) << "the game panel did not follow Settings when they closed";
         EXPECT_TRUE(game->view()->isVisible());
+    }
+}
+
+// A score typed past what the field takes is held at its limit, and the
+// field says so beside it: clicked, the value typed, Return, Escape.
+TEST_F(SportScreenTest, ATypedScorePastItsLimitSaysTheLimit)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    screen.view()->resize(1280, 800);
+    screen.view()->show();
+    ASSERT_TRUE(screen.homeTeamController());
+    NumberDisplayController* score = nullptr;
+    for (UpdateControlValueProtocol* control : screen.homeTeamController()->controls())
+        if (auto* number = dynamic_cast<NumberDisplayController*>(control); number && number->key() == QLatin1String("score"))
+            score = number;
+    ASSERT_TRUE(score);
+    TSScoreTextFieldView* field = score->representedObjectValueField();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return field->isVisible(); })) << "the score field is shown";
+    const qint64 most = score->maxIntegerValue();
+    ASSERT_GT(most, 0);
+    struct Row {
+        const char* name;
+        QString typed;
+        qint64 kept;
+        QString note;
+    } rows[] = {
+        {"past the most", QString::number(most + 234), most,
+         QStringLiteral("%1 is the most this takes: %2 was typed.").arg(most).arg(most + 234)},
+        {"within the limits", QStringLiteral("12"), 12, QString()},
+        {"below the least", QStringLiteral("-5"), 0, QStringLiteral("0 is the least this takes: -5 was typed.")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString before = score->limitNote();
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return field->popOver() && field->popOver()->isVisible(); }))
+            << "the click opened the field's popover";
+        QLineEdit* typing = field->popOver()->textField();
+        typing->selectAll();
+        QTest::keyClicks(typing, row.typed);
+        QTest::keyClick(typing, Qt::Key_Return);
+        if (field->popOver() && field->popOver()->isVisible())
+            QTest::keyClick(field->popOver(), Qt::Key_Escape);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return score->integerValue() == row.kept; }))
+            << "kept " << score->integerValue();
+        if (row.note.isEmpty()) {
+            EXPECT_EQ(score->limitNote(), before) << "no new note";
+            EXPECT_FALSE(score->limitNoteLabel() && score->limitNoteLabel()->isVisible()) << "the old note went";
+            continue;
+        }
+        EXPECT_EQ(score->limitNote(), row.note);
+        QLabel* note = score->limitNoteLabel();
+        ASSERT_TRUE(note);
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return note->isVisible(); })) << "the note is shown at the field";
+        EXPECT_EQ(note->text(), row.note);
+        // Under the field, whole on the screen.
+        const QRect fieldOnScreen(field->mapToGlobal(QPoint(0, 0)), field->size());
+        EXPECT_GE(note->geometry().top(), fieldOnScreen.bottom());
+        EXPECT_LE(note->geometry().left(), fieldOnScreen.right());
     }
 }

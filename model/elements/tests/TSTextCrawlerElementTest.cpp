@@ -346,7 +346,8 @@ TEST(TSTextCrawlerElement, TextFileSourceReplacesTheText)
         e->startTextCrawlerUpdaterOnLayer(2);
         e->updateContents();
         EXPECT_EQ(e->text(), QStringLiteral(" "));
-        EXPECT_FALSE(e->isUpdaterRunning());
+        // Read again at the next refresh: the source may come back.
+        EXPECT_TRUE(e->isUpdaterRunning());
     }
     // RTF is read as rich text.
     auto rich = crawler(QStringLiteral("x"));
