@@ -11,6 +11,48 @@
 #include <QVariantMap>
 
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+// The bus's address is fixed before main: libdbus reads the system bus's
+// address once, at the process's first use of any bus, so an authority
+// started after another test touched a bus would not be asked. Until the
+// authority starts, nothing listens there, as on a machine without a
+// system bus; the process never reaches the machine's own.
+struct ReservedBusAddress {
+    ReservedBusAddress()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/ts-fake-polkit-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            return;
+        folder = pattern;
+        socket = folder + "/system_bus_socket";
+        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
+    }
+    ~ReservedBusAddress()
+    {
+        if (!socket.empty())
+            ::unlink(socket.c_str());
+        if (!folder.empty())
+            ::rmdir(folder.c_str());
+    }
+    std::string folder;
+    std::string socket;
+};
+
+ReservedBusAddress& reservedBusAddress()
+{
+    static ReservedBusAddress reserved;
+    return reserved;
+}
+
+const bool reservedAtLoad = (reservedBusAddress(), true);
+
+} // namespace
 
 class FakeAuthorityObject : public QDBusVirtualObject {
 public:
@@ -86,15 +128,19 @@ TSFakePolkitAuthority* TSFakePolkitAuthority::start()
 
 bool TSFakePolkitAuthority::run()
 {
+    const ReservedBusAddress& reserved = reservedBusAddress();
+    if (reserved.socket.empty())
+        return false;
+    const QString listen = QStringLiteral("unix:path=") + QString::fromStdString(reserved.socket);
     m_bus = std::make_unique<QProcess>();
-    m_bus->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                 QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    m_bus->start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                  QStringLiteral("--address=") + listen, QStringLiteral("--print-address=1")});
     if (!m_bus->waitForStarted(3000) || !m_bus->waitForReadyRead(3000))
         return false;
     const QByteArray address = m_bus->readLine().trimmed();
     if (address.isEmpty())
         return false;
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", address);
     QDBusConnection connection = QDBusConnection::connectToBus(QString::fromUtf8(address),
                                                                QStringLiteral("ts-fake-polkit"));
     if (!connection.isConnected())
