@@ -590,6 +590,18 @@ void TSAppDelegate::initControllers()
         m_observations.push_back(generalSettings()->observe(QString::fromLatin1(key), TSKeyValueObservingOption::New,
                                                             [this](const TSKeyValueChange&) { updateMediaSearchFolders(); }));
     updateMediaSearchFolders();
+    // The devices and their string table are the bundle's in use.
+    m_observations.push_back(generalSettings()->observe(QStringLiteral("userDataPath"), TSKeyValueObservingOption::New,
+                                                        [this](const TSKeyValueChange&) { userDataPathDidChange(); }));
+}
+
+void TSAppDelegate::userDataPathDidChange()
+{
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    if (manager->applicationDelegate() == this)
+        manager->userDataPathDidChange();
+    if (m_mappingController)
+        m_mappingController->userDataPathDidChange();
 }
 
 void TSAppDelegate::updateMediaSearchFolders()
