@@ -66,6 +66,7 @@
 #include "TSTivMediaOrganizer.h"
 #include "TivMediaBinController.h"
 #include "TSCommModuleConnectionManager.h"
+#include "TSBackgroundFileWriter.h"
 #include "TSCommModuleConnectionWrapper.h"
 #include "TSCommModuleCue.h"
 #include "TSCommunicationModuleController.h"
@@ -1858,6 +1859,8 @@ void TSAppDelegate::closeSport()
         m_overlayWindowController.reset();
     }
     removeSubviewsFromMainContentView();
+    // The sport's last saves are on disk before another bundle is taken.
+    TSBackgroundFileWriter::shared().flush();
 }
 
 QString TSAppDelegate::lastScoreboardDirectory() const { return defaults().stringForKey(kLastScoreboardDirectory); }
@@ -1922,6 +1925,8 @@ void TSAppDelegate::duplicateScoreboard()
         return QFileInfo(from).isDir() && copy(from, to);
     };
     QString error;
+    // The copy holds the game as saved a moment ago.
+    TSBackgroundFileWriter::shared().flush();
     if (!copyTree(src, dest, &error)) {
         m_dialogs->runAlert(L("TS_DUPLICATE_FAILED", "The scoreboard could not be duplicated."), error);
         return;
@@ -2999,6 +3004,8 @@ void TSAppDelegate::applicationWillTerminate()
         inspector->prepareToQuit();
     TSRendererHelper::instance()->shutdown();
     defaults().synchronize();
+    // The game files saved off the main thread are on disk before the end.
+    TSBackgroundFileWriter::shared().flush();
 }
 
 #include "moc_TSAppDelegate.cpp"

@@ -5,6 +5,7 @@
 #include "TSGeneralSettings.h"
 
 #include "TSAtomicFile.h"
+#include "TSBackgroundFileWriter.h"
 #include "TSDispatchQueue.h"
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
@@ -235,11 +236,11 @@ bool TSClockController::saveClocks()
         qCWarning(lcClocks) << "cannot write the clocks file: its bundle is gone" << m_clocksFilePath;
         return false;
     }
-    QString reason;
-    if (!TSAtomicFile::writeData(m_clocksFilePath, data, &reason)) {
-        qCWarning(lcClocks) << "cannot write the clocks file" << m_clocksFilePath << reason;
-        return false;
-    }
+    // Off the main thread; a failure joins the failed saves the window shows.
+    TSBackgroundFileWriter::shared().write(m_clocksFilePath, data, [path = m_clocksFilePath](bool saved, const QString& reason) {
+        if (!saved)
+            qCWarning(lcClocks) << "cannot write the clocks file" << path << reason;
+    });
     return true;
 }
 
