@@ -147,6 +147,8 @@ void TSClockController::loadSavedClocks()
         ~Done() { loading = false; }
     } done{m_loading};
 
+    // What was saved last, also when its write still waits.
+    TSBackgroundFileWriter::shared().flushFile(m_clocksFilePath);
     if (m_clocksFilePath.isEmpty() || !QFileInfo::exists(m_clocksFilePath)) {
         setupDefaultClocks();
         return;

@@ -1278,6 +1278,7 @@ void SportViewController::updateScoreCard()
 {
     const QString path = dataFileURL(QStringLiteral("ScoreCard"));
     m_scoreCardFile = path;
+    TSBackgroundFileWriter::shared().flushFile(path); // read what was saved last
     if (!QFileInfo::exists(path)) {
         resetScoreCard();
         return;
@@ -1338,6 +1339,7 @@ void SportViewController::resetScoreCard()
 void SportViewController::updateSportsData()
 {
     const QString path = dataFileURL(QStringLiteral("Data"));
+    TSBackgroundFileWriter::shared().flushFile(path);
     if (QFileInfo::exists(path)) {
         TSXMLError error;
         const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodeOptionsNone, &error);
@@ -1634,6 +1636,7 @@ void SportViewController::recordClocksData()
 void SportViewController::restoreClocksData()
 {
     const QString path = dataFileURL(QStringLiteral("Clock"));
+    TSBackgroundFileWriter::shared().flushFile(path);
     if (!QFileInfo::exists(path)) {
         resetGameClockOnMain();
         resetTimeOutClockOnMain();

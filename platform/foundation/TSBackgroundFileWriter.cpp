@@ -89,6 +89,12 @@ void TSBackgroundFileWriter::flush()
     m_queue->sync([] {});
 }
 
+void TSBackgroundFileWriter::flushFile(const QString& path)
+{
+    if (!path.isEmpty() && hasPendingWrite(path))
+        flush();
+}
+
 bool TSBackgroundFileWriter::hasPendingWrites() const
 {
     QMutexLocker lock(&m_lock);

@@ -39,6 +39,8 @@ public:
     void write(const QString& path, const QByteArray& data, Done done = {});
     // Returns once every save queued before the call is written or failed.
     void flush();
+    // The same when path has a save waiting or running (before it is read).
+    void flushFile(const QString& path);
     // Whether saves wait or run, of any file or of path.
     bool hasPendingWrites() const;
     bool hasPendingWrite(const QString& path) const;
