@@ -23,6 +23,7 @@
 #include "TSBackgroundFileWriter.h"
 #include "TSBasketballWindowSupport.h"
 #include "TSScoreCard.h"
+#include "TeamViewController.h"
 #include "TSTestSupport.h"
 #include "TSXMLDocument.h"
 
