@@ -36,6 +36,12 @@ protected:
         TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(QString());
     }
     QString cardFile() const { return bundle.path() + QStringLiteral("/BasketballScoreCard.xml"); }
+    // Removes the card's file once the saves before are written.
+    void removeCardFile() const
+    {
+        TSBackgroundFileWriter::shared().flush();
+        QFile::remove(cardFile());
+    }
     bool cardFileExists() const
     {
         TSBackgroundFileWriter::shared().flush(); // the card is written off the main thread
