@@ -120,8 +120,8 @@ void scoreChanges(benchmark::State& state, bool background)
 void BM_ScoreChange_MainThreadWrite(benchmark::State& state) { scoreChanges(state, false); }
 void BM_ScoreChange_BackgroundWriter(benchmark::State& state) { scoreChanges(state, true); }
 
-BENCHMARK(BM_ScoreChange_MainThreadWrite)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScoreChange_BackgroundWriter)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScoreChange_MainThreadWrite)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScoreChange_BackgroundWriter)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
