@@ -263,6 +263,7 @@ QString TSTimerDocument::timersFilePath(const QString& userDataPath, const QStri
 std::shared_ptr<TSTimerDocument> TSTimerDocument::initWithContentsOfFile(const QString& path, const QString& typeName,
                                                                          TSError* error)
 {
+    TSBackgroundFileWriter::shared().flushFile(path); // what was saved last
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         TSSetError(error, TSError::withDescription(TSTimerDocumentErrorDomain,
@@ -280,7 +281,7 @@ std::shared_ptr<TSTimerDocument> TSTimerDocument::initWithContentsOfFile(const Q
 
 std::shared_ptr<TSTimerDocument> TSTimerDocument::openOrCreate(const QString& path, TSError* error)
 {
-    TSBackgroundFileWriter::shared().flushFile(path); // what was saved last
+    TSBackgroundFileWriter::shared().flushFile(path);
     if (QFileInfo::exists(path)) {
         TSError readError;
         if (auto document = initWithContentsOfFile(path, TSTimerDocumentType, &readError))
