@@ -1,6 +1,7 @@
 #include "TSTimerDocument.h"
 
 #include "TSAtomicFile.h"
+#include "TSBackgroundFileWriter.h"
 #include "TSNotificationCenter.h"
 #include "TSPaths.h"
 #include "TSUndoManager.h"
@@ -90,11 +91,7 @@ void TSTimerDocument::documentChanged()
     if (!m_autosaveTimer) {
         m_autosaveTimer = std::make_unique<QTimer>();
         m_autosaveTimer->setSingleShot(true);
-        QObject::connect(m_autosaveTimer.get(), &QTimer::timeout, [this] {
-            TSError error;
-            if (!autosaveIfNeeded(&error))
-                qCWarning(lcTimerDocument) << "autosave of" << m_filePath << "failed:" << error.localizedDescription();
-        });
+        QObject::connect(m_autosaveTimer.get(), &QTimer::timeout, [this] { autosaveInBackground(); });
     }
     m_autosaveTimer->start(m_autosaveDelay);
 }
@@ -104,6 +101,31 @@ bool TSTimerDocument::autosaveIfNeeded(TSError* error)
     if (m_changeCount == 0)
         return true;
     return save(error);
+}
+
+void TSTimerDocument::autosaveInBackground()
+{
+    if (m_changeCount == 0 || m_filePath.isEmpty())
+        return;
+    const std::weak_ptr<TSDocument> self = weak_from_this();
+    TSError error;
+    const QByteArray data = self.expired() ? QByteArray() : dataOfType(TSTimerDocumentType, &error);
+    if (data.isEmpty()) {
+        // Not held by a shared pointer (or nothing to write): saved here.
+        if (!save(&error))
+            qCWarning(lcTimerDocument) << "autosave of" << m_filePath << "failed:" << error.localizedDescription();
+        return;
+    }
+    // The bytes are taken now; a failed write counts as a change again, so
+    // the next autosave or the quit tries once more.
+    m_changeCount = 0;
+    TSBackgroundFileWriter::shared().write(m_filePath, data, [self, path = m_filePath](bool saved, const QString& reason) {
+        if (saved)
+            return;
+        qCWarning(lcTimerDocument) << "autosave of" << path << "failed:" << reason;
+        if (const auto document = std::static_pointer_cast<TSTimerDocument>(self.lock()))
+            ++document->m_changeCount;
+    });
 }
 
 void TSTimerDocument::setSystemClockTimeStyle(quint64 style)
@@ -241,6 +263,7 @@ QString TSTimerDocument::timersFilePath(const QString& userDataPath, const QStri
 std::shared_ptr<TSTimerDocument> TSTimerDocument::initWithContentsOfFile(const QString& path, const QString& typeName,
                                                                          TSError* error)
 {
+    TSBackgroundFileWriter::shared().flushFile(path); // what was saved last
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         TSSetError(error, TSError::withDescription(TSTimerDocumentErrorDomain,
@@ -258,6 +281,7 @@ std::shared_ptr<TSTimerDocument> TSTimerDocument::initWithContentsOfFile(const Q
 
 std::shared_ptr<TSTimerDocument> TSTimerDocument::openOrCreate(const QString& path, TSError* error)
 {
+    TSBackgroundFileWriter::shared().flushFile(path);
     if (QFileInfo::exists(path)) {
         TSError readError;
         if (auto document = initWithContentsOfFile(path, TSTimerDocumentType, &readError))
@@ -284,6 +308,8 @@ bool TSTimerDocument::save(TSError* error)
         return false;
     }
     const QByteArray data = dataOfType(TSTimerDocumentType, error);
+    // Never an older autosave after this one.
+    TSBackgroundFileWriter::shared().flushFile(m_filePath);
     QString reason = QStringLiteral("no data");
     if (data.isEmpty() || !TSAtomicFile::writeData(m_filePath, data, &reason)) {
         TSSetError(error, TSError::withDescription(TSTimerDocumentErrorDomain, 512,

@@ -87,6 +87,9 @@ public:
     bool isDocumentEdited() const { return m_changeCount != 0; }
     // Saves now when there are unsaved changes.
     bool autosaveIfNeeded(TSError* error = nullptr);
+    // The autosave after a change: the bytes taken now, written off the
+    // main thread (TSBackgroundFileWriter).
+    void autosaveInBackground();
 
     // XML.
     QString tsXMLClassName() const override { return QStringLiteral("TSClocks.TSTimerDocument"); }

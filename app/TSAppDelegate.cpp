@@ -68,6 +68,7 @@
 #include "TSTivMediaOrganizer.h"
 #include "TivMediaBinController.h"
 #include "TSCommModuleConnectionManager.h"
+#include "TSBackgroundFileWriter.h"
 #include "TSCommModuleConnectionWrapper.h"
 #include "TSCommModuleCue.h"
 #include "TSCommunicationModuleController.h"
@@ -615,6 +616,18 @@ void TSAppDelegate::initControllers()
         m_observations.push_back(generalSettings()->observe(QString::fromLatin1(key), TSKeyValueObservingOption::New,
                                                             [this](const TSKeyValueChange&) { updateMediaSearchFolders(); }));
     updateMediaSearchFolders();
+    // The devices and their string table are the bundle's in use.
+    m_observations.push_back(generalSettings()->observe(QStringLiteral("userDataPath"), TSKeyValueObservingOption::New,
+                                                        [this](const TSKeyValueChange&) { userDataPathDidChange(); }));
+}
+
+void TSAppDelegate::userDataPathDidChange()
+{
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    if (manager->applicationDelegate() == this)
+        manager->userDataPathDidChange();
+    if (m_mappingController)
+        m_mappingController->userDataPathDidChange();
 }
 
 void TSAppDelegate::updateMediaSearchFolders()
@@ -1871,6 +1884,8 @@ void TSAppDelegate::closeSport()
         m_overlayWindowController.reset();
     }
     removeSubviewsFromMainContentView();
+    // The sport's last saves are on disk before another bundle is taken.
+    TSBackgroundFileWriter::shared().flush();
 }
 
 QString TSAppDelegate::lastScoreboardDirectory() const { return defaults().stringForKey(kLastScoreboardDirectory); }
@@ -1935,6 +1950,8 @@ void TSAppDelegate::duplicateScoreboard()
         return QFileInfo(from).isDir() && copy(from, to);
     };
     QString error;
+    // The copy holds the game as saved a moment ago.
+    TSBackgroundFileWriter::shared().flush();
     if (!copyTree(src, dest, &error)) {
         m_dialogs->runAlert(L("TS_DUPLICATE_FAILED", "The scoreboard could not be duplicated."), error);
         return;
@@ -3014,6 +3031,8 @@ void TSAppDelegate::applicationWillTerminate()
         inspector->prepareToQuit();
     TSRendererHelper::instance()->shutdown();
     defaults().synchronize();
+    // The game files saved off the main thread are on disk before the end.
+    TSBackgroundFileWriter::shared().flush();
 }
 
 #include "moc_TSAppDelegate.cpp"

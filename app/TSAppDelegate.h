@@ -308,6 +308,8 @@ public:
     static QString defaultUserDataPath();
     // The media folders and search paths that media lookups search.
     void updateMediaSearchFolders();
+    // The bundle in use changed: its own devices and string table.
+    void userDataPathDidChange();
     SportsController* sportsController() const { return m_sportsController.get(); }
     TivMediaBinController* mediaBinController() const { return m_mediaBinController.get(); }
     TivAudioBinController* audioBinController() const { return m_audioBinController; }

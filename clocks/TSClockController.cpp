@@ -5,6 +5,7 @@
 #include "TSGeneralSettings.h"
 
 #include "TSAtomicFile.h"
+#include "TSBackgroundFileWriter.h"
 #include "TSDispatchQueue.h"
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
@@ -146,6 +147,8 @@ void TSClockController::loadSavedClocks()
         ~Done() { loading = false; }
     } done{m_loading};
 
+    // What was saved last, also when its write still waits.
+    TSBackgroundFileWriter::shared().flushFile(m_clocksFilePath);
     if (m_clocksFilePath.isEmpty() || !QFileInfo::exists(m_clocksFilePath)) {
         setupDefaultClocks();
         return;
@@ -235,11 +238,11 @@ bool TSClockController::saveClocks()
         qCWarning(lcClocks) << "cannot write the clocks file: its bundle is gone" << m_clocksFilePath;
         return false;
     }
-    QString reason;
-    if (!TSAtomicFile::writeData(m_clocksFilePath, data, &reason)) {
-        qCWarning(lcClocks) << "cannot write the clocks file" << m_clocksFilePath << reason;
-        return false;
-    }
+    // Off the main thread; a failure joins the failed saves the window shows.
+    TSBackgroundFileWriter::shared().write(m_clocksFilePath, data, [path = m_clocksFilePath](bool saved, const QString& reason) {
+        if (!saved)
+            qCWarning(lcClocks) << "cannot write the clocks file" << path << reason;
+    });
     return true;
 }
 

@@ -75,7 +75,9 @@ public:
     // into the old one and reads the new one's.
     QString clocksFileURL() const { return m_clocksFilePath; }
     void setUserDataPath(const QString& userDataPath);
-    // Writes the file atomically; false (and logged) on failure.
+    // Queues the file for an atomic write off the main thread
+    // (TSBackgroundFileWriter); false when its bundle is gone. A failed write
+    // is logged and joins the failed saves.
     bool saveClocks();
 
     // List changes.

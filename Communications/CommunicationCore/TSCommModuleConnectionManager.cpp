@@ -14,6 +14,7 @@
 #include "TSClockController.h"
 #include "TSDMXDataProvider.h"
 #include "TSNotificationCenter.h"
+#include "TSPaths.h"
 #include "TSRendererHelper.h"
 #include "TSTivImageController.h"
 #include "TSTransitionController.h"
@@ -122,20 +123,39 @@ void TSCommModuleConnectionManager::setApplicationDelegate(TSCommApplicationDele
         return;
     m_appDelegate = delegate;
     if (!delegate) {
-        const auto wrappers = m_wrappers;
-        m_wrappers.clear();
-        for (const auto& wrapper : wrappers) {
-            QObject::disconnect(wrapper.get(), nullptr, this, nullptr);
-            wrapper->disconnectAction();
-        }
-        m_hasDeserialized = false;
-        m_writeBlocked = false;
-        if (!wrappers.isEmpty())
-            emit connectionWrappersChanged();
+        dropDevices();
         return;
     }
     if (!m_hasDeserialized)
         QTimer::singleShot(0, this, &TSCommModuleConnectionManager::handleModulesUpdated);
+}
+
+void TSCommModuleConnectionManager::dropDevices()
+{
+    const auto wrappers = m_wrappers;
+    m_wrappers.clear();
+    m_selectedRows.clear();
+    ++m_listGeneration;
+    for (const auto& wrapper : wrappers) {
+        QObject::disconnect(wrapper.get(), nullptr, this, nullptr);
+        wrapper->disconnectAction();
+    }
+    m_hasDeserialized = false;
+    m_writeBlocked = false;
+    m_listPath.clear();
+    if (!wrappers.isEmpty()) {
+        emit connectionWrappersChanged();
+        emit selectedConnectionWrapperChanged();
+    }
+}
+
+void TSCommModuleConnectionManager::userDataPathDidChange()
+{
+    const QString path = devicesFilePath();
+    if (m_hasDeserialized && path == m_listPath)
+        return;
+    dropDevices();
+    deserializeDevices();
 }
 
 void TSCommModuleConnectionManager::handleModulesUpdated()
@@ -148,7 +168,7 @@ QString TSCommModuleConnectionManager::devicesFilePath() const
 {
     if (!m_appDelegate)
         return QString();
-    const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(m_appDelegate->userDataPath()));
+    const QString folder = QDir::cleanPath(TSPaths::expandTildeInPath(QDir::fromNativeSeparators(m_appDelegate->userDataPath())));
     if (folder.isEmpty())
         return QString();
     return QDir(folder).filePath(QString::fromLatin1(kDevicesFileName));
@@ -789,6 +809,8 @@ void TSCommModuleConnectionManager::deserializeDevices()
         return;
     QString error;
     const TSXMLDocument document = TSCommXML::readDocumentSettingAsideUnreadable(path, QStringLiteral("devices"), &error, &m_writeBlocked);
+    m_listPath = path;
+    const quint64 generation = ++m_listGeneration;
     int reconnectDelay = 1;
     for (const TSCommXML::StoredDevice& device : TSCommXML::storedDevices(document)) {
         auto parser = m_controller->activateParserForXML(device.parser);
@@ -807,8 +829,9 @@ void TSCommModuleConnectionManager::deserializeDevices()
         appendWrapper(wrapper);
         if (device.reconnect) {
             std::weak_ptr<TSCommModuleConnectionWrapper> weak = wrapper;
-            QTimer::singleShot(reconnectDelay * 1000, this, [weak] {
-                if (auto w = weak.lock())
+            QTimer::singleShot(reconnectDelay * 1000, this, [this, weak, generation] {
+                auto w = weak.lock();
+                if (w && generation == m_listGeneration && m_wrappers.contains(w))
                     w->connectAction();
             });
             ++reconnectDelay;
@@ -822,6 +845,12 @@ bool TSCommModuleConnectionManager::serializeDevices()
     const QString path = devicesFilePath();
     if (path.isEmpty() || m_writeBlocked) {
         qCWarning(lcCommManager, "failed to write comm module devices file");
+        return false;
+    }
+    // The list in memory is another bundle's: it is never written here.
+    if (!m_listPath.isEmpty() && m_listPath != path) {
+        qCWarning(lcCommManager, "failed to write comm module devices file: the list is %s's, not %s's",
+                  qPrintable(m_listPath), qPrintable(path));
         return false;
     }
     TSXMLElement root(QStringLiteral("devices"));
@@ -843,6 +872,7 @@ bool TSCommModuleConnectionManager::serializeDevices()
     // The file now holds the list in memory: reading it later would add every
     // device a second time.
     m_hasDeserialized = true;
+    m_listPath = path;
     return true;
 }
 

@@ -69,6 +69,10 @@ public:
 
     void delayedInit();
     void handleModulesUpdated();
+    // The scoreboard bundle in use changed: the old bundle's lines are closed
+    // and its devices dropped, and the new bundle's list is read and its
+    // devices connected. Nothing of one bundle's list is written into another.
+    void userDataPathDidChange();
     void deserializeDevices();
     // Writes the whole list; false (logged, list unchanged) when it cannot.
     bool serializeDevices();
@@ -151,6 +155,8 @@ private:
     // stop their socket threads (the device file is not rewritten).
     static void releaseSharedDevices();
     void appendWrapper(const std::shared_ptr<TSCommModuleConnectionWrapper>& wrapper);
+    // Closes every device's line and empties the list (the file is not touched).
+    void dropDevices();
     // Runs fn on the main thread: at once there, queued from elsewhere.
     void onMain(std::function<void()> fn);
     QList<QVariantMap> mediaNames() const;
@@ -159,6 +165,11 @@ private:
     TSCommApplicationDelegate* m_appDelegate = nullptr;
     std::shared_ptr<TSCommunicationModuleController> m_controller;
     bool m_hasDeserialized = false;
+    // The device file whose list is in memory (read or written); empty while
+    // none is. A list is written only into the file it belongs to.
+    QString m_listPath;
+    // Counts the lists read: a reconnect scheduled for an earlier list is dropped.
+    quint64 m_listGeneration = 0;
     QPointer<TSCustomStringMappingController> m_mappingController;
     QPointer<TivMediaBinController> m_mediaBin;
     QPointer<TivAudioBinController> m_audioBin;

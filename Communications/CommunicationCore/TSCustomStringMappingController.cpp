@@ -304,6 +304,10 @@ bool TSCustomStringMappingController::saveAction()
         qCWarning(lcCommManager, "failed to write %s: there is no scoreboard bundle", kFileName);
         return false;
     }
+    if (path != m_loadedFrom) {
+        qCWarning(lcCommManager, "failed to write %s: the rows are another bundle's", kFileName);
+        return false;
+    }
     QVariantList rows;
     for (const QVariantMap& row : m_rows)
         rows.append(row);
@@ -314,6 +318,14 @@ bool TSCustomStringMappingController::saveAction()
         return false;
     }
     return true;
+}
+
+void TSCustomStringMappingController::userDataPathDidChange()
+{
+    if (filePath() == m_loadedFrom)
+        return;
+    load();
+    reloadTable();
 }
 
 #include "moc_TSCustomStringMappingController.cpp"

@@ -41,8 +41,11 @@ public:
 
     void addAction();
     void removeRow(int row);
-    // Writes the table; false (and the file unchanged) when it cannot.
+    // Writes the table; false (and the file unchanged) when it cannot, or
+    // when the rows are another bundle's.
     bool saveAction();
+    // The bundle in use changed: its own table is read.
+    void userDataPathDidChange();
 
     // The editor window, made on first use as a window-modal sheet of the
     // parent's window: the table, + and -, Cancel and Save. Save writes the

@@ -5,8 +5,15 @@
 #include "TSTestSupport.h"
 #include "TSUndoManager.h"
 #include "TSXMLDocument.h"
+#include "TSAtomicFile.h"
+#include "TSBackgroundFileWriter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -197,6 +204,42 @@ TEST(TSTimerDocument, AutosavesChangesInPlace)
     const auto reopened = TSTimerDocument::initWithContentsOfFile(path, TSTimerDocumentType, &error);
     ASSERT_TRUE(reopened) << error.localizedDescription().toStdString();
     EXPECT_EQ(names(reopened), QStringList{"Period"});
+}
+
+// The autosave of a change waits on a slow disk off the main thread; a
+// failed one leaves the document edited, so the next save tries again.
+TEST(TSTimerDocument, TheAutosaveLeavesTheMainThreadAndAFailureIsTriedAgain)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("HockeyTimers.xml"));
+    auto document = TSTimerDocument::openOrCreate(path);
+    ASSERT_TRUE(document);
+    document->setAutosaveDelay(0);
+    std::atomic<bool> failing{true};
+    std::atomic<int> writes{0};
+    TSBackgroundFileWriter::shared().setWriterForTesting([&](const QString& file, const QByteArray& data, QString* message) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ++writes;
+        if (failing) {
+            *message = QStringLiteral("No space left on device");
+            return false;
+        }
+        return TSAtomicFile::writeData(file, data, message);
+    });
+    document->addTimer(namedTimer(QStringLiteral("Period")));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !document->isDocumentEdited(); }, 2000)) << "waited for the autosave";
+    EXPECT_LT(clock.elapsed(), 250) << "the main thread waited for the disk";
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return document->isDocumentEdited(); }, 5000)) << "waited for the failure";
+    failing = false;
+    TSError error;
+    EXPECT_TRUE(document->autosaveIfNeeded(&error)) << error.localizedDescription().toStdString();
+    TSBackgroundFileWriter::shared().setWriterForTesting({});
+    const auto reopened = TSTimerDocument::initWithContentsOfFile(path, TSTimerDocumentType, &error);
+    ASSERT_TRUE(reopened) << error.localizedDescription().toStdString();
+    EXPECT_EQ(names(reopened), QStringList{"Period"});
+    EXPECT_EQ(writes.load(), 1) << "one autosave reached the slow disk";
 }
 
 class TSClocksControllerTime : public ManualTime {};

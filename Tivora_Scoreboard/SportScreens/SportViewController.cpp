@@ -66,6 +66,7 @@
 #include "WebRelayController.h"
 #include "WebRelayCue.h"
 #include "TSAtomicFile.h"
+#include "TSBackgroundFileWriter.h"
 #include "TSClockController.h"
 #include "TSClocksController.h"
 #include "TSCommModuleConnectionManager.h"
@@ -338,7 +339,6 @@ SportViewController::~SportViewController()
     invalidateMacroTimers();
     setClocksRecording(false);
     m_adLogQueue.reset(); // runs the queued log writes first
-    m_fileQueue.reset();  // and the queued game-file writes
     delete m_view.data();
 }
 
@@ -1174,14 +1174,20 @@ bool SportViewController::saveDataFile(const TSXMLSerializing* object, const QSt
         noteSaveResult(suffix, false, L("TS_NO_SCOREBOARD_BUNDLE"));
         return false;
     }
-    waitForFileWrites();
-    if (suffix == QLatin1String("ScoreCard"))
-        ++m_scoreCardSaves;
-    const TSXMLDocument document(object->tsXMLElement());
-    QString reason;
-    const bool saved = TSAtomicFile::writeData(path, document.xmlDataWithOptions(TSXMLNodePrettyPrint), &reason);
-    noteSaveResult(suffix, saved, reason);
-    return saved;
+    // The bytes are taken here, on main: the object never leaves this thread.
+    writeGameFile(suffix, path, TSXMLDocument(object->tsXMLElement()).xmlDataWithOptions(TSXMLNodePrettyPrint));
+    return true;
+}
+
+void SportViewController::writeGameFile(const QString& suffix, const QString& path, const QByteArray& data)
+{
+    // Written off the main thread; only the newest save's outcome is shown.
+    const quint64 save = ++m_gameFileSaves[suffix];
+    std::weak_ptr<bool> alive = m_alive;
+    TSBackgroundFileWriter::shared().write(path, data, [this, alive, suffix, save](bool saved, const QString& reason) {
+        if (auto a = alive.lock(); a && *a && save == m_gameFileSaves.value(suffix))
+            noteSaveResult(suffix, saved, reason);
+    });
 }
 
 void SportViewController::noteSaveResult(const QString& suffix, bool saved, const QString& reason)
@@ -1238,39 +1244,7 @@ bool SportViewController::saveScoreCard()
     return saveDataFile(card.get(), QStringLiteral("ScoreCard"));
 }
 
-void SportViewController::waitForFileWrites()
-{
-    if (m_fileQueue && m_pendingFileWrites->load() > 0)
-        m_fileQueue->sync([] {});
-}
-
-void SportViewController::saveScoreCardInBackground()
-{
-    const std::shared_ptr<TSScoreCard> card = scoreCard();
-    if (!card)
-        return;
-    const QString path = dataFileURL(QStringLiteral("ScoreCard"));
-    if (path.isEmpty()) {
-        saveScoreCard(); // notes the missing bundle
-        return;
-    }
-    // The bytes are taken here, on main: the card never leaves this thread.
-    const QByteArray data = TSXMLDocument(card->tsXMLElement()).xmlDataWithOptions(TSXMLNodePrettyPrint);
-    if (!m_fileQueue)
-        m_fileQueue = std::make_unique<TSDispatchQueue>(QStringLiteral("scoreboard.gameFiles"));
-    m_pendingFileWrites->fetch_add(1);
-    const quint64 save = ++m_scoreCardSaves;
-    std::weak_ptr<bool> alive = m_alive;
-    m_fileQueue->async([this, alive, save, path, data, pending = m_pendingFileWrites] {
-        QString reason;
-        const bool saved = TSAtomicFile::writeData(path, data, &reason);
-        pending->fetch_sub(1);
-        dispatchMain([this, alive, save, saved, reason] {
-            if (auto a = alive.lock(); a && *a && save == m_scoreCardSaves)
-                noteSaveResult(QStringLiteral("ScoreCard"), saved, reason);
-        });
-    });
-}
+void SportViewController::saveScoreCardInBackground() { saveScoreCard(); }
 
 void SportViewController::saveSportsData() { saveDataFile(m_sportsData.get(), QStringLiteral("Data")); }
 
@@ -1325,6 +1299,7 @@ void SportViewController::updateScoreCard()
 {
     const QString path = dataFileURL(QStringLiteral("ScoreCard"));
     m_scoreCardFile = path;
+    TSBackgroundFileWriter::shared().flushFile(path); // read what was saved last
     if (!QFileInfo::exists(path)) {
         resetScoreCard();
         return;
@@ -1385,6 +1360,7 @@ void SportViewController::resetScoreCard()
 void SportViewController::updateSportsData()
 {
     const QString path = dataFileURL(QStringLiteral("Data"));
+    TSBackgroundFileWriter::shared().flushFile(path);
     if (QFileInfo::exists(path)) {
         TSXMLError error;
         const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(path, TSXMLNodeOptionsNone, &error);
@@ -1675,14 +1651,13 @@ void SportViewController::recordClocksData()
     // A damaged record that could not be set aside stays as it is.
     if (path == m_clocksRecordBlocked)
         return;
-    QString reason;
-    const bool saved = TSAtomicFile::writeData(path, record.toUtf8(), &reason);
-    noteSaveResult(QStringLiteral("Clock"), saved, reason);
+    writeGameFile(QStringLiteral("Clock"), path, record.toUtf8());
 }
 
 void SportViewController::restoreClocksData()
 {
     const QString path = dataFileURL(QStringLiteral("Clock"));
+    TSBackgroundFileWriter::shared().flushFile(path);
     if (!QFileInfo::exists(path)) {
         resetGameClockOnMain();
         resetTimeOutClockOnMain();

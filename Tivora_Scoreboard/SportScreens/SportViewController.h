@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -223,8 +224,9 @@ public:
     // "<bundle>/<sport>" + suffix + ".xml"; empty while no bundle is in use
     // (a game file never goes outside the bundle).
     QString dataFileURL(const QString& suffix) const;
-    // Writes the object's element to the file of the suffix, atomically;
-    // false on failure, which the screen's save status shows.
+    // Takes the object's element now and writes it to the file of the
+    // suffix off the main thread (TSBackgroundFileWriter), atomically; false
+    // when there is no bundle. A failed write shows in the save status.
     bool saveDataFile(const TSXMLSerializing* object, const QString& suffix);
     // The footer's save status: shown while the last write of a game file
     // failed, hidden again by the next successful one.
@@ -237,8 +239,7 @@ public:
     // they were read from (at quit and when the screen closes).
     void saveGameFiles();
     bool saveScoreCard();
-    // The card as it is now, written on a file queue so the main thread never
-    // waits on the disk; a later saveDataFile() waits for it first.
+    // The same as saveScoreCard(): every game file is written off the main thread.
     void saveScoreCardInBackground();
     void saveSportsData() override;
     virtual std::shared_ptr<TSSportsData> newSportsData();
@@ -606,7 +607,7 @@ protected:
     QString counterStep(const QString& field, int side, qint64 step, bool shots);
 
 private:
-    void waitForFileWrites();
+    void writeGameFile(const QString& suffix, const QString& path, const QByteArray& data);
     static void registerKeys(TSKeyRegistrar<SportViewController>& keys);
     void settingsRecordChanged();
     void registerObservers();
@@ -711,9 +712,7 @@ private:
     std::shared_ptr<TSSportsMacro> m_previousMacro;
     QList<QTimer*> m_macroTimers;
     std::unique_ptr<TSDispatchQueue> m_adLogQueue;
-    std::unique_ptr<TSDispatchQueue> m_fileQueue;
-    quint64 m_scoreCardSaves = 0; // a background result older than the last save is not shown
-    std::shared_ptr<std::atomic<int>> m_pendingFileWrites = std::make_shared<std::atomic<int>>(0);
+    QHash<QString, quint64> m_gameFileSaves; // per suffix: an outcome older than the last save is not shown
     std::unique_ptr<PerformanceAlertController> m_performanceAlertController;
 
     std::vector<TSNotificationToken> m_notificationTokens;

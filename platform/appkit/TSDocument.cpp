@@ -1,6 +1,7 @@
 #include "TSDocument.h"
 
 #include "TSAtomicFile.h"
+#include "TSBackgroundFileWriter.h"
 #include "TSDocumentController.h"
 
 #include <QFile>
@@ -106,6 +107,7 @@ bool TSDocument::readFromData(const QByteArray&, const QString& typeName, TSErro
 
 bool TSDocument::readFromURL(const QString& path, const QString& typeName, TSError* error)
 {
+    TSBackgroundFileWriter::shared().flushFile(path); // the newest save, also one still being written
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         TSSetError(error, fileError(3, QStringLiteral("The file \"%1\" could not be opened.").arg(QFileInfo(path).fileName()),

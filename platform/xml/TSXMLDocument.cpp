@@ -1,6 +1,7 @@
 #include "TSXMLDocument.h"
 
 #include "TSAtomicFile.h"
+#include "TSBackgroundFileWriter.h"
 #include "TSXMLPrivate.h"
 #include "TSXMLSchema.h"
 
@@ -97,6 +98,8 @@ TSXMLDocument TSXMLDocument::initWithXMLString(const QString& string, TSXMLNodeO
 
 TSXMLDocument TSXMLDocument::initWithContentsOfFile(const QString& path, TSXMLNodeOptions options, TSXMLError* error)
 {
+    // The program's own last save of the file, also when its write still waits.
+    TSBackgroundFileWriter::shared().flushFile(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)

@@ -1,4 +1,5 @@
 #include "TSTestSupport.h"
+#include "TSBackgroundFileWriter.h"
 
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ void pointXdgFoldersAt(const QString& root)
 
 QByteArray readFile(const QString& path)
 {
+    // What the program saved last, also when its write still waits.
+    TSBackgroundFileWriter::shared().flushFile(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

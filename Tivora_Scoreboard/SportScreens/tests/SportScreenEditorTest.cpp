@@ -1,4 +1,5 @@
 #include "SportScreenTestSupport.h"
+#include "TSBackgroundFileWriter.h"
 
 #include <QLayout>
 #include <QPushButton>
@@ -61,6 +62,7 @@ TEST_F(SportScreenEditorTest, SettingsButtonPutsTheEditorInPlaceOfThePanelsAndBa
     // Closing writes the settings record even without a change.
     QFile::remove(file(QStringLiteral("BasketballData.xml")));
     screen.editSettingsButton()->click();
+    TSBackgroundFileWriter::shared().flush(); // written off the main thread
     EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("BasketballData.xml"))));
     EXPECT_FALSE(editor->representedObject());
     EXPECT_FALSE(scroll->isHidden());
@@ -127,6 +129,7 @@ TEST_F(SportScreenEditorTest, EditorSharesTheScreensLinksAndEditsTheScreensLists
     QFile::remove(file(QStringLiteral("BasketballData.xml")));
     macros->addMacroAction();
     EXPECT_EQ(screen.macros().size(), before + 1);
+    TSBackgroundFileWriter::shared().flush(); // written off the main thread
     EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("BasketballData.xml"))));
 
     // The Advertisements tab reads the screen's entries and its log path.

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "AuxClockSettingsViewController.h"
+#include "TSBackgroundFileWriter.h"
 #include "PossessionPeriodClockGameViewController.h"
 #include "SettingsViewController.h"
 #include "SportEditorViewController.h"
@@ -92,6 +93,7 @@ TEST_F(SportScreenTest, FirstStartWritesTheGameFilesAndTheDefaultClocks)
         ASSERT_TRUE(screen.sportsData());
         EXPECT_EQ(screen.clocksInUse().size(), 1);
     }
+    TSBackgroundFileWriter::shared().flush(); // the game files are written off the main thread
     for (const char* name : {"BasketballScoreCard.xml", "BasketballData.xml", "BasketballTimers.xml"})
         EXPECT_TRUE(QFileInfo::exists(file(QString::fromLatin1(name)))) << name;
 
@@ -130,6 +132,7 @@ TEST_F(SportScreenTest, FootballGetsAPlayClockAndNamesWithSpacesLoseThemInFileNa
 
     WaterPoloSportViewController waterPolo(cue(TSSportMode::WaterPolo));
     EXPECT_EQ(waterPolo.sportsName(), QStringLiteral("Water Polo"));
+    TSBackgroundFileWriter::shared().flush();
     EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("WaterPoloScoreCard.xml"))));
     EXPECT_TRUE(waterPolo.adLogFilePath().endsWith(QStringLiteral("/Tessmoor/Water PoloAd.log")));
 }

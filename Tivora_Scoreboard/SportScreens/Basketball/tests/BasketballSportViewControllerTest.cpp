@@ -37,7 +37,7 @@ TEST_F(BasketballScreenTest, BonusActionsFollowTheOneTwoRule)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.action) + " '" + step.argument + "'");
-        QFile::remove(cardFile());
+        removeCardFile();
         EXPECT_EQ(screen->remoteAction(QLatin1String(step.action), QLatin1String(step.argument)),
                   QLatin1String(step.answer));
         EXPECT_EQ(card->bonus(1, 1), step.bonus1);
@@ -69,7 +69,7 @@ TEST_F(BasketballScreenTest, FoulActionsCountAndNeverGoBelowZero)
         EXPECT_EQ(card->teamTwoFouls(), QLatin1String(text));
     }
     // Others reach the base with the argument trimmed, and the card is written.
-    QFile::remove(cardFile());
+    removeCardFile();
     screen->remoteAction(QStringLiteral("incrementHomeScoreBy2"), QStringLiteral(" \n"));
     EXPECT_EQ(card->teamOneScore(), QStringLiteral("2"));
     EXPECT_EQ(savedCard()->teamOneScore(), QStringLiteral("2"));
@@ -120,7 +120,7 @@ TEST_F(BasketballScreenTest, TeamPanelsReadAndWriteFoulsAndBonusLights)
     // Another sport's card: nothing is read or written.
     auto generic = std::make_shared<TSGenericScoreCard>();
     screen->setScoreCard(generic);
-    QFile::remove(cardFile());
+    removeCardFile();
     screen->teamViewSetIntValueForKey(home, 9, QStringLiteral("score"));
     EXPECT_EQ(generic->teamOneScore(), TSGenericScoreCard().teamOneScore());
     EXPECT_FALSE(cardFileExists());
@@ -132,7 +132,7 @@ TEST_F(BasketballScreenTest, TeamPanelsReadAndWriteFoulsAndBonusLights)
 TEST_F(BasketballScreenTest, FoulReceiversWriteOnlyOnADifference)
 {
     card->setTeamOneFouls(QStringLiteral("4"));
-    QFile::remove(cardFile());
+    removeCardFile();
     screen->setTeamOneFoulsIfNeedsUpdate(4);
     EXPECT_FALSE(cardFileExists()) << "an equal value writes nothing";
     screen->setTeamOneFoulsIfNeedsUpdate(5);
@@ -144,7 +144,7 @@ TEST_F(BasketballScreenTest, FoulReceiversWriteOnlyOnADifference)
     screen->setTeamOneFoulsIfNeedsUpdate(4);
     EXPECT_EQ(card->teamOneFouls(), QStringLiteral("4")) << "compared as text";
 
-    QFile::remove(cardFile());
+    removeCardFile();
     screen->setTeamTwoFoulsStringIfNeedsUpdate(QStringLiteral("3"));
     EXPECT_EQ(card->teamTwoFouls(), QStringLiteral("3"));
     EXPECT_FALSE(cardFileExists()) << "the text form does not write the file";

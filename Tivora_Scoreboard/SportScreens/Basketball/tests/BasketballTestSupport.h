@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "TSGeneralDataController.h"
+#include "TSBackgroundFileWriter.h"
 #include "TSGeneralSettings.h"
 #include "BasketballSportViewController.h"
 #include "SportsDocumentCue.h"
@@ -35,7 +36,17 @@ protected:
         TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(QString());
     }
     QString cardFile() const { return bundle.path() + QStringLiteral("/BasketballScoreCard.xml"); }
-    bool cardFileExists() const { return QFile::exists(cardFile()); }
+    // Removes the card's file once the saves before are written.
+    void removeCardFile() const
+    {
+        TSBackgroundFileWriter::shared().flush();
+        QFile::remove(cardFile());
+    }
+    bool cardFileExists() const
+    {
+        TSBackgroundFileWriter::shared().flush(); // the card is written off the main thread
+        return QFile::exists(cardFile());
+    }
     // The card as saved in the bundle, or null.
     std::shared_ptr<TSBasketballScoreCard> savedCard() const
     {
