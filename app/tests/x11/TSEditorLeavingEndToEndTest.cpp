@@ -129,6 +129,7 @@ protected:
 TEST_F(TSEditorLeavingEndToEnd, WindowEditorBringsBackTheModuleThatOpenedIt)
 {
     delegate = std::make_unique<TSAppDelegate>(&dialogs);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
     SportViewController* screen = openBasketballInShownWindow(*delegate);
     ASSERT_TRUE(screen);
     delegate->window()->resize(1600, 1000);
