@@ -1,13 +1,18 @@
 // Every editor with an undo manager of its own, reached as the operator
-// reaches it: a step made in the editor's view (its + or its Delete key),
-// then Ctrl+Z, Ctrl+Shift+Z, Edit > Undo and Edit > Redo with the view still
+// reaches it: a step made in the editor's view (its + or its Delete key, a
+// clock's setting chosen or typed), then Ctrl+Z, Ctrl+Shift+Z, Edit > Undo and Edit > Redo with the view still
 // focused, on a real X server with a window manager. After each the program
-// and the stored file hold what the step left or took back.
+// and the stored file, and the view's control where it shows the value, hold
+// what the step left or took back.
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -16,9 +21,12 @@
 #include <QTemporaryDir>
 
 #include "AdvertisementViewController.h"
+#include "AuxClockSettingsViewController.h"
+#include "ClockFormatterViewController.h"
 #include "MacroEditorCollectionViewItem.h"
 #include "SportEditorViewController.h"
 #include "SportViewController.h"
+#include "SettingsViewController.h"
 #include "SportsMacroEditorController.h"
 #include "TSAppTestSupport.h"
 #include "TSBasketballWindowSupport.h"
@@ -31,6 +39,8 @@
 #include "TSSportsData.h"
 #include "TSSportsMacroCollectionView.h"
 #include "TSTestSupport.h"
+#include "TSTimer.h"
+#include "TSTimerDocument.h"
 #include "TSWalkSupport.h"
 #include "TSXEvents.h"
 #include "TSXMLDocument.h"
@@ -60,6 +70,28 @@ qsizetype storedSportCount(const char* list)
     return qstrcmp(list, "ads") == 0 ? data->advertisements().size() : data->macros().size();
 }
 
+// A setting of the sport's clock of this uuid in the stored timers file:
+// its mode or its duration in seconds; -1 when the file or the clock cannot
+// be read.
+qsizetype storedClockSetting(const QString& uuid, bool mode)
+{
+    const auto document = TSTimerDocument::initWithContentsOfFile(
+        TSTimerDocument::timersFilePath(undoReachBundle(), QStringLiteral("Basketball")), TSTimerDocumentType);
+    if (!document)
+        return -1;
+    for (const auto& timer : document->timers())
+        if (timer->uuid() == uuid)
+            return mode ? qsizetype(timer->mode()) : qsizetype(std::lround(timer->fromTime()));
+    return -1;
+}
+
+// The seconds a duration field shows ("0:24", "1:00"); -1 when it shows none.
+qsizetype shownSeconds(const QLineEdit* field)
+{
+    const double seconds = field ? TSTimer::secondsFromTimeString(field->text()) : -1;
+    return field && !field->text().isEmpty() ? qsizetype(std::lround(seconds)) : -1;
+}
+
 qsizetype storedZoneCount()
 {
     const TSXMLDocument document = TSXMLDocument::initWithContentsOfFile(undoReachBundle() + QStringLiteral("/ZoneData.xml"));
@@ -77,6 +109,8 @@ struct UndoRow {
     std::function<qsizetype()> stored;
     // The view the focus must be in for the keys and the menu.
     std::function<QWidget*(SportEditorViewController*)> view;
+    // What the view's control shows of the count, when it shows one.
+    std::function<qsizetype(SportEditorViewController*)> shown;
 };
 
 } // namespace
@@ -128,6 +162,10 @@ protected:
             << "in the program: " << row.count(screen) << ", wanted " << wanted;
         EXPECT_TRUE(waitUntil([&] { return row.stored() == wanted; }, 8000))
             << "in the file: " << row.stored() << ", wanted " << wanted;
+        if (row.shown) {
+            EXPECT_TRUE(waitUntil([&] { return row.shown(editor) == wanted; }, 3000))
+                << "in the view: " << row.shown(editor) << ", wanted " << wanted;
+        }
     }
 
     void undoAndRedo(const UndoRow& row, qsizetype before, qsizetype after)
@@ -185,7 +223,7 @@ TEST_F(TSUndoReachEndToEnd, EveryEditorsUndoIsReachedFromItsView)
              }
              return true;
          },
-         ads, [] { return storedSportCount("ads"); }, adView},
+         ads, [] { return storedSportCount("ads"); }, adView, {}},
         {"the ad editor's Delete", "Advertisements",
          [](SportEditorViewController* e, std::string* why) {
              QTableWidget* list = e->advertisementEditorController()->adTableView();
@@ -203,10 +241,10 @@ TEST_F(TSUndoReachEndToEnd, EveryEditorsUndoIsReachedFromItsView)
              }
              return key(QStringLiteral("Delete"));
          },
-         ads, [] { return storedSportCount("ads"); }, adView},
+         ads, [] { return storedSportCount("ads"); }, adView, {}},
         {"the macro editor's +", "Macros",
          [](SportEditorViewController* e, std::string*) { return click(e->macroEditorController()->addButton()); },
-         macros, [] { return storedSportCount("macros"); }, macroView},
+         macros, [] { return storedSportCount("macros"); }, macroView, {}},
         {"the macro editor's Delete", "Macros",
          [](SportEditorViewController* e, std::string* why) {
              TSSportsMacroCollectionView* grid = e->macroEditorController()->collectionView();
@@ -223,10 +261,10 @@ TEST_F(TSUndoReachEndToEnd, EveryEditorsUndoIsReachedFromItsView)
              }
              return key(QStringLiteral("Delete"));
          },
-         macros, [] { return storedSportCount("macros"); }, macroView},
+         macros, [] { return storedSportCount("macros"); }, macroView, {}},
         {"the zone editor's +", "Zones",
          [](SportEditorViewController* e, std::string*) { return click(e->zoneEditorController()->addButton()); }, zones,
-         storedZoneCount, zoneView},
+         storedZoneCount, zoneView, {}},
         {"the zone editor's Delete", "Zones",
          [](SportEditorViewController* e, std::string* why) {
              QTableView* list = e->zoneEditorController()->zoneTableView();
@@ -242,7 +280,66 @@ TEST_F(TSUndoReachEndToEnd, EveryEditorsUndoIsReachedFromItsView)
              }
              return key(QStringLiteral("Delete"));
          },
-         zones, storedZoneCount, zoneView},
+         zones, storedZoneCount, zoneView, {}},
+        // The clocks' settings go to the sport's timers document. The game
+        // clock runs meanwhile: taking a setting back does not stop it.
+        {"the game clock's mode", "Settings",
+         [&](SportEditorViewController* e, std::string* why) {
+             screen->gameClock()->start();
+             QComboBox* options = e->settingsEditorController()->clockFormatterViewController()->options();
+             const int elapsed = options->findData(int(TSTimerMode::elapsed));
+             if (elapsed < 0 || options->currentIndex() == elapsed || !click(options))
+                 return false;
+             QAbstractItemView* list = options->view();
+             if (!waitUntil([&] { return list->isVisible(); }, 3000)) {
+                 *why = "the mode pop-up did not open";
+                 return false;
+             }
+             settle(100);
+             return click(list->viewport(), list->visualRect(list->model()->index(elapsed, 0)).center());
+         },
+         [](SportViewController* sc) { return qsizetype(sc->gameClock()->mode()); },
+         [&] { return storedClockSetting(screen->gameClock()->uuid(), true); },
+         [](SportEditorViewController* e) { return e->settingsEditorController()->clockFormatterViewController()->view(); },
+         [](SportEditorViewController* e) {
+             QComboBox* options = e->settingsEditorController()->clockFormatterViewController()->options();
+             return qsizetype(options->currentData().toInt());
+         }},
+        {"the shot clock's duration", "Settings",
+         [](SportEditorViewController* e, std::string* why) {
+             AuxClockSettingsViewController* aux = e->settingsEditorController()->auxClockSettingsViewController();
+             if (!aux->enabledCheckbox()->isChecked() && !click(aux->enabledCheckbox()))
+                 return false;
+             QLineEdit* field = aux->auxClockDuration();
+             if (!waitUntil([&] { return field->isVisible(); }, 3000)) {
+                 *why = "no duration field";
+                 return false;
+             }
+             if (!click(field) || !waitUntil([&] { return field->hasFocus(); }, 3000)) {
+                 *why = "the duration field did not take the focus";
+                 return false;
+             }
+             return key(QStringLiteral("ctrl+a")) && type(QStringLiteral("0:21")) && key(QStringLiteral("Return"));
+         },
+         [](SportViewController* sc) { return qsizetype(std::lround(sc->auxClock()->fromTime())); },
+         [&] { return storedClockSetting(screen->auxClock()->uuid(), false); },
+         [](SportEditorViewController* e) { return e->settingsEditorController()->auxClockSettingsViewController()->view(); },
+         [](SportEditorViewController* e) {
+             return shownSeconds(e->settingsEditorController()->auxClockSettingsViewController()->auxClockDuration());
+         }},
+        {"the time-out duration", "Settings",
+         [](SportEditorViewController* e, std::string* why) {
+             QLineEdit* field = e->settingsEditorController()->timeOutDuration();
+             if (!click(field) || !waitUntil([&] { return field->hasFocus(); }, 3000)) {
+                 *why = "the time-out field did not take the focus";
+                 return false;
+             }
+             return key(QStringLiteral("ctrl+a")) && type(QStringLiteral("0:45")) && key(QStringLiteral("Return"));
+         },
+         [](SportViewController* sc) { return qsizetype(std::lround(sc->timeOutClock()->fromTime())); },
+         [&] { return storedClockSetting(screen->timeOutClock()->uuid(), false); },
+         [](SportEditorViewController* e) { return e->settingsEditorController()->timeOutSettingsView(); },
+         [](SportEditorViewController* e) { return shownSeconds(e->settingsEditorController()->timeOutDuration()); }},
     };
 
     for (const UndoRow& row : rows) {
@@ -261,5 +358,7 @@ TEST_F(TSUndoReachEndToEnd, EveryEditorsUndoIsReachedFromItsView)
         ASSERT_TRUE(waitUntil([&] { return row.count(screen) != before; }, 5000)) << "the step was made";
         ASSERT_NO_FATAL_FAILURE(undoAndRedo(row, before, row.count(screen)));
     }
+    EXPECT_TRUE(screen->gameClock()->isRunning()) << "the game clock ran on through the settings' Undo and Redo";
+    screen->gameClock()->stop();
     delegate->applicationWillTerminate();
 }
