@@ -111,6 +111,9 @@ struct UndoRow {
     std::function<QWidget*(SportEditorViewController*)> view;
     // What the view's control shows of the count, when it shows one.
     std::function<qsizetype(SportEditorViewController*)> shown;
+    // The step is the first in its manager: once it is undone, Edit > Undo
+    // is greyed (what the program did by itself is not undone).
+    bool firstStep;
 };
 
 } // namespace
@@ -178,6 +181,19 @@ protected:
         settle(100); // the step's undo group closes with its event
         ASSERT_TRUE(key(QStringLiteral("ctrl+z")));
         expectCount(row, before, "Ctrl+Z");
+        if (row.firstStep) {
+            std::string why;
+            EXPECT_FALSE(clickEdit(QStringLiteral("undo"), &why)) << "Edit > Undo had more to take back";
+            EXPECT_EQ(why, "Edit > undo is greyed");
+            EXPECT_TRUE(waitUntil([&] { return !QApplication::activePopupWidget(); }, 3000)) << "the Edit menu closed";
+            // The menu bar keeps the keys after the menu's Escape (it closes
+            // the menu and leaves the bar in one event); a second one leaves it.
+            if (qobject_cast<QMenuBar*>(QApplication::focusWidget()))
+                key(QStringLiteral("Escape"));
+            ASSERT_TRUE(waitUntil([&] { return view->isAncestorOf(QApplication::focusWidget()); }, 3000))
+                << "the focus is back in the editor's view";
+            EXPECT_EQ(row.count(screen), before) << "the program's own set-up was undone";
+        }
         ASSERT_TRUE(key(QStringLiteral("ctrl+shift+z")));
         expectCount(row, after, "Ctrl+Shift+Z");
         std::string why;
@@ -223,7 +239,7 @@ TEST_F(TSUndoReachEndToEnd, EveryEditorsUndoIsReachedFromItsView)
              }
              return true;
          },
-         ads, [] { return storedSportCount("ads"); }, adView, {}},
+         ads, [] { return storedSportCount("ads"); }, adView, {}, false},
         {"the ad editor's Delete", "Advertisements",
          [](SportEditorViewController* e, std::string* why) {
              QTableWidget* list = e->advertisementEditorController()->adTableView();
@@ -241,10 +257,10 @@ TEST_F(TSUndoReachEndToEnd, EveryEditorsUndoIsReachedFromItsView)
              }
              return key(QStringLiteral("Delete"));
          },
-         ads, [] { return storedSportCount("ads"); }, adView, {}},
+         ads, [] { return storedSportCount("ads"); }, adView, {}, false},
         {"the macro editor's +", "Macros",
          [](SportEditorViewController* e, std::string*) { return click(e->macroEditorController()->addButton()); },
-         macros, [] { return storedSportCount("macros"); }, macroView, {}},
+         macros, [] { return storedSportCount("macros"); }, macroView, {}, false},
         {"the macro editor's Delete", "Macros",
          [](SportEditorViewController* e, std::string* why) {
              TSSportsMacroCollectionView* grid = e->macroEditorController()->collectionView();
@@ -261,10 +277,10 @@ TEST_F(TSUndoReachEndToEnd, EveryEditorsUndoIsReachedFromItsView)
              }
              return key(QStringLiteral("Delete"));
          },
-         macros, [] { return storedSportCount("macros"); }, macroView, {}},
+         macros, [] { return storedSportCount("macros"); }, macroView, {}, false},
         {"the zone editor's +", "Zones",
          [](SportEditorViewController* e, std::string*) { return click(e->zoneEditorController()->addButton()); }, zones,
-         storedZoneCount, zoneView, {}},
+         storedZoneCount, zoneView, {}, false},
         {"the zone editor's Delete", "Zones",
          [](SportEditorViewController* e, std::string* why) {
              QTableView* list = e->zoneEditorController()->zoneTableView();
@@ -280,7 +296,7 @@ TEST_F(TSUndoReachEndToEnd, EveryEditorsUndoIsReachedFromItsView)
              }
              return key(QStringLiteral("Delete"));
          },
-         zones, storedZoneCount, zoneView, {}},
+         zones, storedZoneCount, zoneView, {}, false},
         // The clocks' settings go to the sport's timers document. The game
         // clock runs meanwhile: taking a setting back does not stop it.
         {"the game clock's mode", "Settings",
@@ -304,7 +320,8 @@ TEST_F(TSUndoReachEndToEnd, EveryEditorsUndoIsReachedFromItsView)
          [](SportEditorViewController* e) {
              QComboBox* options = e->settingsEditorController()->clockFormatterViewController()->options();
              return qsizetype(options->currentData().toInt());
-         }},
+         },
+         true},
         {"the shot clock's duration", "Settings",
          [](SportEditorViewController* e, std::string* why) {
              AuxClockSettingsViewController* aux = e->settingsEditorController()->auxClockSettingsViewController();
@@ -326,7 +343,8 @@ TEST_F(TSUndoReachEndToEnd, EveryEditorsUndoIsReachedFromItsView)
          [](SportEditorViewController* e) { return e->settingsEditorController()->auxClockSettingsViewController()->view(); },
          [](SportEditorViewController* e) {
              return shownSeconds(e->settingsEditorController()->auxClockSettingsViewController()->auxClockDuration());
-         }},
+         },
+         false},
         {"the time-out duration", "Settings",
          [](SportEditorViewController* e, std::string* why) {
              QLineEdit* field = e->settingsEditorController()->timeOutDuration();
@@ -339,7 +357,8 @@ TEST_F(TSUndoReachEndToEnd, EveryEditorsUndoIsReachedFromItsView)
          [](SportViewController* sc) { return qsizetype(std::lround(sc->timeOutClock()->fromTime())); },
          [&] { return storedClockSetting(screen->timeOutClock()->uuid(), false); },
          [](SportEditorViewController* e) { return e->settingsEditorController()->timeOutSettingsView(); },
-         [](SportEditorViewController* e) { return shownSeconds(e->settingsEditorController()->timeOutDuration()); }},
+         [](SportEditorViewController* e) { return shownSeconds(e->settingsEditorController()->timeOutDuration()); },
+         false},
     };
 
     for (const UndoRow& row : rows) {
