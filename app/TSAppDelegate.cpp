@@ -2286,10 +2286,15 @@ void TSAppDelegate::toggleEditor()
         }
         return;
     }
+    QWidget* editorView = m_editorController ? m_editorController->backgroundView() : nullptr;
+    const bool editorShown = editorView && m_mainContentSuperView && editorView->parentWidget() == m_mainContentSuperView;
     if (m_mainViewType == 2 || m_mainViewType == 16)
         openLiveData();
     else if (m_mainViewType == 15)
         openPlayers();
+    // The module opened into the main window took the editor's place: it stays.
+    if (editorShown && editorView->parentWidget() != m_mainContentSuperView)
+        return;
     showPresenter();
 }
 

@@ -1053,6 +1053,8 @@ void CustomSportViewController::setUpClocks()
     }
     applyClockSettings();
     restoreClocksData();
+    // The clocks follow the controls document, which keeps their undo.
+    forgetClockSetUpUndo();
 }
 
 void CustomSportViewController::applyClockSettings()

@@ -7,6 +7,7 @@
 #include "TSFileUtilities.h"
 #include "TSLocalizedString.h"
 #include "TSUndoManager.h"
+#include "TSUndoResponder.h"
 #include "TSUserDefaults.h"
 #include "TSZoneController.h"
 #include "TSZoneElement.h"
@@ -64,6 +65,19 @@ QTableWidget* makeList(const QString& name)
     return table;
 }
 
+} // namespace
+
+// The editor's view: Undo and Redo inside it (the entry list among others)
+// go to the editor's manager.
+namespace {
+class AdvertisementEditorView : public QWidget, public TSUndoResponder {
+public:
+    explicit AdvertisementEditorView(const AdvertisementViewController* controller) : m_controller(controller) {}
+    TSUndoManager* responderUndoManager() const override { return m_controller ? m_controller->undoManager() : nullptr; }
+
+private:
+    QPointer<const AdvertisementViewController> m_controller;
+};
 } // namespace
 
 // ---------------------------------------------------------------- row cell
@@ -214,7 +228,7 @@ QWidget* AdvertisementViewController::view()
 {
     if (m_view)
         return m_view;
-    m_view = new QWidget;
+    m_view = new AdvertisementEditorView(this);
     m_adTableView = makeList(QStringLiteral("adTableView"));
     m_adTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_adTableView->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);

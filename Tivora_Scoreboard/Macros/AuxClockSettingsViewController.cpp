@@ -7,6 +7,8 @@
 #include "TSSportsData.h"
 #include "TSTimeFormatter.h"
 #include "TSTimer.h"
+#include "TSUndoManager.h"
+#include "TSUndoResponder.h"
 
 namespace {
 using TSLocalized::L;
@@ -30,7 +32,10 @@ QWidget* AuxClockSettingsViewController::view()
 {
     if (m_view)
         return m_view;
-    m_view = new QWidget;
+    m_view = new TSUndoResponderWidget([this] {
+        const auto clock = m_dataSource ? m_dataSource->auxClock() : nullptr;
+        return clock ? clock->undoManager() : nullptr;
+    });
     m_view->setObjectName(QStringLiteral("auxClockSettingsView"));
     m_view->setFixedHeight(24);
     auto* row = new QHBoxLayout(m_view);
@@ -43,9 +48,15 @@ QWidget* AuxClockSettingsViewController::view()
     m_auxClockDuration->setObjectName(QStringLiteral("auxClockDuration"));
     m_auxClockDuration->setFixedWidth(60);
     connect(m_auxClockDuration, &QLineEdit::editingFinished, this, [this] { setAuxClock(); });
-    if (const auto clock = m_dataSource ? m_dataSource->auxClock() : nullptr) {
-        const auto format = clock->format();
-        m_auxClockDuration->setText(format ? format->stringFromSeconds(clock->fromTime()) : clock->fromTimeString());
+    updateDurationField();
+    if (const auto clock = m_dataSource ? m_dataSource->auxClock() : nullptr; clock && clock->undoManager()) {
+        QPointer<AuxClockSettingsViewController> guard(this);
+        for (const QString& name : {TSUndoManagerDidUndoChangeNotification, TSUndoManagerDidRedoChangeNotification})
+            m_undoTokens.push_back(TSNotificationCenter::defaultCenter().addObserverForName(
+                name, clock->undoManager(), [guard](const TSNotification&) {
+                    if (guard)
+                        guard->updateDurationField();
+                }));
     }
     row->addWidget(m_enabledCheckbox);
     row->addWidget(m_auxClockLabel);
@@ -57,6 +68,15 @@ QWidget* AuxClockSettingsViewController::view()
     m_auxClockLabel->setVisible(on);
     m_auxClockDuration->setVisible(on);
     return m_view;
+}
+
+void AuxClockSettingsViewController::updateDurationField()
+{
+    const auto clock = m_dataSource ? m_dataSource->auxClock() : nullptr;
+    if (!clock || !m_auxClockDuration)
+        return;
+    const auto format = clock->format();
+    m_auxClockDuration->setText(format ? format->stringFromSeconds(clock->fromTime()) : clock->fromTimeString());
 }
 
 void AuxClockSettingsViewController::enableClock()

@@ -7,11 +7,16 @@
 #include <QPointer>
 #include <QString>
 
+#include <vector>
+
+#include "TSNotificationCenter.h"
+
 class SportsEditorDataSource;
 
 // The auxiliary clock's settings in the settings pane: whether the shot
 // clock (play clock in football) is shown, and its duration. It writes
-// straight into the settings record and the clock.
+// straight into the settings record and the clock; Undo and Redo in the row
+// go to the clock's document, and the duration field follows them.
 class AuxClockSettingsViewController : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +35,8 @@ public:
 
     void enableClock();
     void setAuxClock();
+    // The duration field shows the clock's duration.
+    void updateDurationField();
 
 private:
     SportsEditorDataSource* m_dataSource;
@@ -37,4 +44,5 @@ private:
     QPointer<QCheckBox> m_enabledCheckbox;
     QPointer<QLabel> m_auxClockLabel;
     QPointer<QLineEdit> m_auxClockDuration;
+    std::vector<TSNotificationToken> m_undoTokens;
 };

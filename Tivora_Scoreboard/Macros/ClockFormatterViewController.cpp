@@ -6,6 +6,8 @@
 #include "TSTimeFormatter.h"
 #include "TSTimer.h"
 #include "TSTimerFormatControl.h"
+#include "TSUndoManager.h"
+#include "TSUndoResponder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,6 +51,21 @@ ClockFormatterViewController::~ClockFormatterViewController()
         if (loose && !loose->parentWidget())
             delete loose;
     }
+}
+
+void ClockFormatterViewController::setTimer(const std::shared_ptr<TSTimer>& timer)
+{
+    m_timer = timer;
+    m_undoTokens.clear();
+    TSUndoManager* undo = timer ? timer->undoManager() : nullptr;
+    if (!undo)
+        return;
+    QPointer<ClockFormatterViewController> guard(this);
+    for (const QString& name : {TSUndoManagerDidUndoChangeNotification, TSUndoManagerDidRedoChangeNotification})
+        m_undoTokens.push_back(TSNotificationCenter::defaultCenter().addObserverForName(name, undo, [guard](const TSNotification&) {
+            if (guard && guard->m_view)
+                guard->updateControlsFromTimer();
+        }));
 }
 
 QLabel* ClockFormatterViewController::timerLabel()
@@ -118,7 +135,10 @@ QWidget* ClockFormatterViewController::clockSettingsView()
 {
     if (m_clockSettingsView)
         return m_clockSettingsView;
-    m_clockSettingsView = new QWidget;
+    m_clockSettingsView = new TSUndoResponderWidget([this] {
+        const auto t = timer();
+        return t ? t->undoManager() : nullptr;
+    });
     m_clockSettingsView->setObjectName(QStringLiteral("clockSettingsView"));
     auto* grid = new QGridLayout(m_clockSettingsView);
     grid->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSNotificationCenter.h"
 #include "TSTimePicker.h"
 
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 class QWidget;
 class SportsEditorDataSource;
@@ -18,7 +20,8 @@ class TSTimerFormatControl;
 // The game clock's settings in the settings pane: its mode (countdown or
 // elapsed), its duration or start and end times, and its display format;
 // optionally behind an "Enable Game Clock" box (baseball). It writes
-// straight into the timer and the settings record. Main thread only.
+// straight into the timer and the settings record; Undo and Redo in the
+// clock's settings go to the timer document's manager. Main thread only.
 class ClockFormatterViewController : public QObject, public TSTimePickerDelegate {
     Q_OBJECT
 public:
@@ -29,7 +32,8 @@ public:
     bool isOptional() const { return m_isOptional; }
     void setIsOptional(bool optional) { m_isOptional = optional; }
     std::shared_ptr<TSTimer> timer() const { return m_timer.lock(); }
-    void setTimer(const std::shared_ptr<TSTimer>& timer) { m_timer = timer; }
+    // Also follows Undo and Redo of the timer's document, refreshing the controls.
+    void setTimer(const std::shared_ptr<TSTimer>& timer);
 
     // The view, made on first call and owned by the controller.
     QWidget* view();
@@ -74,4 +78,5 @@ private:
     QPointer<QWidget> m_clockSettingsView;
     QPointer<QCheckBox> m_enabledCheckbox;
     QPointer<QWidget> m_settingsView;
+    std::vector<TSNotificationToken> m_undoTokens;
 };

@@ -53,6 +53,8 @@
 #include "TSShapeElement.h"
 #include "TSSportsData.h"
 #include "TSTimeFormatter.h"
+#include "TSUndoManager.h"
+#include "TSUndoResponder.h"
 #include "TSTimer.h"
 #include "TSUserDefaults.h"
 #include "WebRelayController.h"
@@ -245,7 +247,11 @@ void SettingsViewController::buildOutlets()
     }
 
     // Time-outs: the default duration and the overlay shown meanwhile.
-    m_timeOutSettingsView = new QWidget;
+    // Undo and Redo in the row go to the time-out clock's document.
+    m_timeOutSettingsView = new TSUndoResponderWidget([this] {
+        const auto clock = m_dataSource ? m_dataSource->timeOutClock() : nullptr;
+        return clock ? clock->undoManager() : nullptr;
+    });
     m_timeOutSettingsView->setObjectName(QStringLiteral("timeOutSettingsView"));
     {
         auto* row = new QHBoxLayout(m_timeOutSettingsView);
@@ -264,6 +270,14 @@ void SettingsViewController::buildOutlets()
         m_timeOutOverlayButton->setMenu(menu);
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { menuNeedsUpdate(menu); });
         row->addWidget(m_timeOutOverlayButton);
+        if (const auto clock = m_dataSource ? m_dataSource->timeOutClock() : nullptr; clock && clock->undoManager()) {
+            for (const QString& name : {TSUndoManagerDidUndoChangeNotification, TSUndoManagerDidRedoChangeNotification})
+                m_timeOutUndoTokens.push_back(TSNotificationCenter::defaultCenter().addObserverForName(
+                    name, clock->undoManager(), [this, alive = std::weak_ptr<bool>(m_alive)](const TSNotification&) {
+                        if (alive.lock())
+                            updateTimeOutDurationField();
+                    }));
+        }
     }
 
     // Innings of a game.
@@ -514,12 +528,7 @@ QWidget* SettingsViewController::autoCalculateTotalsView()
 
 void SettingsViewController::viewWillAppear()
 {
-    if (m_dataSource && m_timeOutDuration) {
-        if (auto clock = m_dataSource->timeOutClock()) {
-            const auto format = clock->format();
-            m_timeOutDuration->setText(format ? format->stringFromSeconds(clock->fromTime()) : clock->fromTimeString());
-        }
-    }
+    updateTimeOutDurationField();
     if (m_clockFormatterViewController && m_clockFormatterViewController->view()->parentWidget())
         m_clockFormatterViewController->viewWillAppear();
     showSettingStates();
@@ -558,6 +567,15 @@ void SettingsViewController::updateDefaultEndTime(QLineEdit* field)
     TSNotificationCenter::defaultCenter().post(QStringLiteral("TSTimerSettingsDidChangeNotification"), clock.get(),
                                                {{QStringLiteral("toTime"), text}});
     endEditing(field);
+}
+
+void SettingsViewController::updateTimeOutDurationField()
+{
+    const auto clock = m_dataSource && m_timeOutDuration ? m_dataSource->timeOutClock() : nullptr;
+    if (!clock)
+        return;
+    const auto format = clock->format();
+    m_timeOutDuration->setText(format ? format->stringFromSeconds(clock->fromTime()) : clock->fromTimeString());
 }
 
 void SettingsViewController::updateDefaultTimeOutDuration(QLineEdit* field)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 #include <optional>
 
 #include "TSNotificationCenter.h"
@@ -164,6 +165,8 @@ private:
                                void (TSSportsDataC::*set)(bool));
     void showSettingStates();
     void endEditing(QLineEdit* field);
+    // The time-out duration field shows the time-out clock's duration.
+    void updateTimeOutDurationField();
     std::shared_ptr<TSCommModuleConnectionManager> connectionManager() const;
 
     SportsEditorDataSource* m_dataSource = nullptr;
@@ -203,6 +206,7 @@ private:
     ClockFormatterViewController* m_clockFormatterViewController = nullptr;
     TSNotificationToken m_slideSelectionToken;
     TSNotificationToken m_templateChangeToken;
+    std::vector<TSNotificationToken> m_timeOutUndoTokens;
     // Keeps queued work from reaching a destroyed pane.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

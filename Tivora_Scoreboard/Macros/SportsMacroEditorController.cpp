@@ -12,6 +12,7 @@
 #include "TSMediaCue.h"
 #include "TSSportsMacro.h"
 #include "TSUndoManager.h"
+#include "TSUndoResponder.h"
 #include "TSUserDefaults.h"
 #include "TSZoneController.h"
 #include "TSZoneElement.h"
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -41,6 +41,16 @@ namespace {
 using TSLocalized::L;
 
 const QString kFirstTimeMacroVisit = QStringLiteral("FirstTimeMacroVisit");
+
+// The editor's view: Undo and Redo inside it go to the editor's manager.
+class MacroEditorView : public QWidget, public TSUndoResponder {
+public:
+    explicit MacroEditorView(const SportsMacroEditorController* controller) : m_controller(controller) {}
+    TSUndoManager* responderUndoManager() const override { return m_controller ? m_controller->undoManager() : nullptr; }
+
+private:
+    QPointer<const SportsMacroEditorController> m_controller;
+};
 
 } // namespace
 
@@ -144,7 +154,7 @@ QWidget* SportsMacroEditorController::view()
 {
     if (m_view)
         return m_view;
-    m_view = new QWidget;
+    m_view = new MacroEditorView(this);
     m_view->setObjectName(QStringLiteral("SportsMacroEditorController"));
     auto* layout = new QHBoxLayout(m_view);
 
@@ -232,17 +242,8 @@ void SportsMacroEditorController::viewDidAppear()
     TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
     if (defaults.boolForKey(kFirstTimeMacroVisit) || !macroList().isEmpty() || !m_addButton)
         return;
-    // A hint next to the add button, once.
-    auto* popover = new QLabel(TSLocalizedString(QStringLiteral("TS_MACROS"), QString(), QStringLiteral("Macros")),
-                               m_view, Qt::ToolTip);
-    popover->setObjectName(QStringLiteral("addPopover"));
-    popover->setAttribute(Qt::WA_DeleteOnClose);
-    popover->setMargin(8);
-    popover->adjustSize();
-    popover->move(m_addButton->mapToGlobal(QPoint(m_addButton->width() + 4, 0)));
-    popover->show();
-    m_addPopover = popover;
-    QTimer::singleShot(8000, popover, &QWidget::close);
+    m_addPopOver = AddPopOverViewController::initWith(L("TS_MACROS", "Macros"), m_addButton);
+    m_addPopOver->showPopOver();
     defaults.setBool(true, kFirstTimeMacroVisit);
 }
 

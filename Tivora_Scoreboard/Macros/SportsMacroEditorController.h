@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "AddPopOverViewController.h"
 #include "PropsMacroCellView.h"
 #include "TSIndexSet.h"
 #include "TSObject.h"
@@ -82,7 +83,8 @@ public:
     QComboBox* zonePopupButton() const;
     QTableWidget* propsTableview() const;
     QWidget* optionsView() const { return m_optionsView; }
-    QWidget* addPopover() const { return m_addPopover; }
+    // The first visit's hint beside the add button, while it lives.
+    AddPopOverViewController* addPopOver() const { return m_addPopOver.get(); }
 
     std::shared_ptr<TSSportsMacro> selectedMacro() const { return m_selectedMacro.lock(); }
     void setSelectedMacro(const std::shared_ptr<TSSportsMacro>& macro);
@@ -168,7 +170,7 @@ private:
     QPointer<QComboBox> m_zonePopupButton;
     std::vector<std::shared_ptr<TSZoneElement>> m_zoneItems; // the pop-up's zones, in item order
     QPointer<QTableWidget> m_propsTableview;
-    QPointer<QWidget> m_addPopover;
+    std::unique_ptr<AddPopOverViewController> m_addPopOver;
     // Controls that follow the selected macro.
     std::vector<std::function<void()>> m_controlUpdaters;
     bool m_updatingControls = false;

@@ -3,6 +3,8 @@
 #include "TSLocalizedString.h"
 #include "TSTimePicker.h"
 #include "TSTimeFormatter.h"
+#include "TSUndoManager.h"
+#include "TSUndoResponder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,7 +59,7 @@ const QList<double>& GameClockSettingsViewController::endTimes()
 
 QWidget* GameClockSettingsViewController::loadView()
 {
-    auto* view = new QWidget;
+    auto* view = new TSUndoResponderWidget([this] { return m_gameClock ? m_gameClock->undoManager() : nullptr; });
     view->setObjectName(QStringLiteral("gameClockSettingsView"));
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(8, 4, 8, 4);
@@ -121,10 +123,23 @@ void GameClockSettingsViewController::viewWillAppear()
 void GameClockSettingsViewController::setGameClock(const std::shared_ptr<TSTimer>& clock)
 {
     m_settingsToken = TSNotificationToken();
+    m_undoTokens.clear();
     m_gameClock = clock;
     if (!clock)
         return;
     QPointer<GameClockSettingsViewController> guard(this);
+    if (TSUndoManager* undo = clock->undoManager()) {
+        // After Undo or Redo the end-limit box too shows the clock.
+        for (const QString& name : {TSUndoManagerDidUndoChangeNotification, TSUndoManagerDidRedoChangeNotification})
+            m_undoTokens.push_back(TSNotificationCenter::defaultCenter().addObserverForName(name, undo, [guard](const TSNotification&) {
+                if (!guard || !guard->m_gameClock || !guard->isViewLoaded())
+                    return;
+                guard->m_noLimit = guard->m_gameClock->noLimit();
+                guard->m_endLimitButton->setChecked(!guard->m_noLimit);
+                guard->m_endTimePicker->setHidden(guard->m_noLimit);
+                guard->updateControlsFromClock();
+            }));
+    }
     m_settingsToken = TSNotificationCenter::defaultCenter().addObserverForName(
         TSTimerSettingsDidChangeNotification, clock.get(), [this, guard](const TSNotification& n) {
             if (guard)

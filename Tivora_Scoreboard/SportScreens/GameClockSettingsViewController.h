@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 #include "SportPanelProtocols.h"
 #include "SportsPanelController.h"
@@ -16,7 +17,8 @@
 // The game clock's start and end times and its end limit, for a game panel
 // (the soccer panel): two time pickers, pop-ups of ready-made times and the
 // end-limit box. The clock comes from the delegate when the view loads; the
-// panel writes straight into it and follows its settings notifications.
+// panel writes straight into it and follows its settings notifications; Undo
+// and Redo in the panel go to the clock's document and refresh the controls.
 // Main thread only.
 class TSTimePicker;
 
@@ -72,6 +74,7 @@ private:
     GameViewControllerDelegate* m_delegate = nullptr;
     std::shared_ptr<TSTimer> m_gameClock;
     TSNotificationToken m_settingsToken;
+    std::vector<TSNotificationToken> m_undoTokens;
     TSTimerType m_clockType = TSTimerTypeCountDown;
     bool m_hideClockSettings = false;
     bool m_noLimit = false;

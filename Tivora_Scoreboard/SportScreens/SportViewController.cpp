@@ -100,6 +100,7 @@
 #include "TSTimeFormatter.h"
 #include "TSTimer.h"
 #include "TSTimerDocument.h"
+#include "TSUndoManager.h"
 #include "TSTransition.h"
 #include "TSUserDefaults.h"
 #include "TSXMLDocument.h"
@@ -375,9 +376,16 @@ void SportViewController::initialize()
     loadTimersDocument();
     updateScoreCard();
     updateSportsData();
+    forgetClockSetUpUndo();
     registerObservers();
     checkForValidSerialCommunicationDevices();
     radarConnectionController()->setRadarDelegate(this);
+}
+
+void SportViewController::forgetClockSetUpUndo()
+{
+    if (TSUndoManager* undo = m_timersDocument ? m_timersDocument->undoManager() : nullptr)
+        undo->removeAllActions();
 }
 
 RabbitConnectionController* SportViewController::radarConnectionController()

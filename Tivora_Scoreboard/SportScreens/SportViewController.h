@@ -275,6 +275,10 @@ public:
     QString gameClockFormatString() const { return m_gameClockFormatString; }
     virtual void setUpClocks();
     virtual void applyGameClockFormat();
+    // What the screen itself did to its clocks while it was set up (made the
+    // missing ones, matched them to the settings) is no step that Edit > Undo
+    // in the clock settings takes back.
+    void forgetClockSetUpUndo();
     void setClocksRecording(bool on);
     bool isClocksRecording() const { return m_clocksRecordingTimer != nullptr; }
     void recordClocksData();

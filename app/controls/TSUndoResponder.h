@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class TSUndoManager;
 
 // A view that can answer the undo manager for Undo and Redo while it or a
@@ -24,4 +26,18 @@ public:
         }
         return nullptr;
     }
+};
+
+// A plain view that answers the manager its function gives (null: ask the
+// view that contains it), for panels whose edits go to a model's manager.
+class TSUndoResponderWidget : public QWidget, public TSUndoResponder {
+public:
+    explicit TSUndoResponderWidget(std::function<TSUndoManager*()> manager, QWidget* parent = nullptr)
+        : QWidget(parent), m_manager(std::move(manager))
+    {
+    }
+    TSUndoManager* responderUndoManager() const override { return m_manager ? m_manager() : nullptr; }
+
+private:
+    std::function<TSUndoManager*()> m_manager;
 };

@@ -239,27 +239,24 @@ TEST_F(TSSlideEditorEndToEndTest, TheOverlayWindowsEditAndATemplatesEditItemOpen
     ASSERT_TRUE(editor->editingDocumentCue());
     EXPECT_EQ(editor->editedDocument(), delegate.overlayWindowController()->document());
     EXPECT_TRUE(editor->backgroundView()->isVisible());
-    // Leaving goes back to the sport screen; the first Overlay press then
-    // shows the overlay again, the second closes it.
+    // Leaving goes back to the overlay that opened the editor; the first
+    // Overlay press then closes it, back to the sport screen.
     delegate.action(QStringLiteral("toggleEditor"))->trigger();
     TSTestSupport::processEventsFor(10);
     EXPECT_FALSE(editor->editedDocument());
-    EXPECT_TRUE(delegate.sportViewController()->view()->isVisible());
     QWidget* overlay = delegate.overlayWindowController()->view();
     const auto overlayShown = [&] {
         return overlay->isVisible() || (delegate.overlayWindowController()->window() &&
                                         delegate.overlayWindowController()->window()->isVisible());
     };
-    EXPECT_EQ(delegate.overlayWindowController()->isShowingWindow(), overlayShown());
-    const bool before = overlayShown();
+    EXPECT_TRUE(overlayShown()) << "the overlay is back";
+    EXPECT_FALSE(editor->backgroundView()->isVisible());
+    EXPECT_FALSE(delegate.sportViewController()->view()->isVisible()) << "the overlay keeps the main window";
+    EXPECT_TRUE(delegate.overlayWindowController()->isShowingWindow());
     delegate.action(QStringLiteral("openLiveData"))->trigger();
     TSTestSupport::processEventsFor(10);
-    EXPECT_NE(overlayShown(), before) << "the first Overlay press after the editor acts";
-    if (!before) {
-        delegate.action(QStringLiteral("openLiveData"))->trigger();
-        TSTestSupport::processEventsFor(10);
-        EXPECT_FALSE(overlayShown());
-    }
+    EXPECT_FALSE(overlayShown()) << "the first Overlay press after the editor closes it";
+    EXPECT_TRUE(delegate.sportViewController()->view()->isVisible());
 
     // A template of the operator's, from the toolbar's template menu.
     auto& templates = TSTemplateController::sharedTemplateController();

@@ -399,12 +399,12 @@ TEST_F(SportsMacroEditorTest, FirstVisitWithoutMacrosShowsTheAddHintOnce)
     TSUserDefaults::standardUserDefaults().setBool(false, QStringLiteral("FirstTimeMacroVisit"));
     QWidget* view = editor.view();
     view->show();
-    EXPECT_TRUE(editor.addPopover());
+    EXPECT_TRUE(editor.addPopOver());
     EXPECT_TRUE(TSUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("FirstTimeMacroVisit")));
     SportsMacroEditorController again;
     again.setDataSource(&settings);
     again.view()->show();
-    EXPECT_FALSE(again.addPopover());
+    EXPECT_FALSE(again.addPopOver());
 }
 
 TEST_F(SportsMacroEditorTest, DropsOnAPictureTakeMediaFilesFoldersAndCues)

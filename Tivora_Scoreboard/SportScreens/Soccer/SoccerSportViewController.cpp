@@ -26,6 +26,7 @@ SoccerSportViewController::SoccerSportViewController(std::shared_ptr<SportsDocum
 {
     initialize();
     matchGameClockToSettings();
+    forgetClockSetUpUndo();
     setHasRemote(true);
     setHomeTeamController(TeamViewController::initWithDataSource<SoccerTeamViewController>(this));
     setVisitorTeamController(TeamViewController::initWithDataSource<SoccerTeamViewController>(this));

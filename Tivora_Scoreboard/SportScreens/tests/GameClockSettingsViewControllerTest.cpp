@@ -1,6 +1,9 @@
 #include "GameClockSettingsViewController.h"
 #include "TSTimePicker.h"
 #include "TSTimeFormatter.h"
+#include "TSTimerDocument.h"
+#include "TSUndoManager.h"
+#include "TSUndoResponder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,6 +11,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -90,4 +95,66 @@ TEST(GameClockSettingsViewController, WithoutADelegateNothingHappens)
     panel.updateClockStartTime();
     EXPECT_FALSE(panel.noLimit());
     EXPECT_EQ(panel.startTimePopUpButton()->count(), 0);
+}
+
+// A clock of the sport's timers document: the panel's controls answer Undo
+// and Redo with the document's manager, and show what Undo or Redo put back,
+// the end-limit box too. Taking a start time back does not reset the clock
+// again.
+TEST(GameClockSettingsViewController, UndoInThePanelGoesToTheClocksDocumentAndRefreshesIt)
+{
+    ClockDelegate delegate;
+    auto document = std::make_shared<TSTimerDocument>();
+    TSUndoManager* undo = document->undoManager();
+    undo->setGroupsByEvent(false);
+    delegate.game->setMode(TSTimerMode::elapsed);
+    delegate.game->setFromTime(0);
+    delegate.game->setToTime(2700);
+    document->addTimer(delegate.game);
+    undo->removeAllActions();
+    GameClockSettingsViewController panel;
+    panel.setDelegate(&delegate);
+    panel.view()->show();
+    for (QWidget* control : {static_cast<QWidget*>(panel.endLimitButton()), static_cast<QWidget*>(panel.startTimePopUpButton()),
+                             static_cast<QWidget*>(panel.startTimePicker()->minutesField())})
+        EXPECT_EQ(TSUndoResponder::undoManagerForFocus(control), undo) << control->objectName().toStdString();
+
+    struct Step {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool()> made; // the clock and the panel after the step
+        std::function<bool()> before;
+    };
+    const int twenty = int(GameClockSettingsViewController::startTimes().indexOf(1200));
+    const Step steps[] = {
+        {"end limit off", [&] { panel.endLimitButton()->click(); },
+         [&] { return delegate.game->noLimit() && !panel.endLimitButton()->isChecked() && panel.endTimePicker()->isHidden(); },
+         [&] { return !delegate.game->noLimit() && panel.endLimitButton()->isChecked() && !panel.endTimePicker()->isHidden(); }},
+        {"a start time from the pop-up",
+         [&] {
+             panel.startTimePopUpButton()->setCurrentIndex(twenty);
+             emit panel.startTimePopUpButton()->activated(twenty);
+         },
+         [&] { return delegate.game->fromTime() == 1200 && panel.startTimePicker()->time() == 1200; },
+         [&] { return delegate.game->fromTime() == 0 && panel.startTimePicker()->time() == 0 && panel.startTimePopUpButton()->currentIndex() == 0; }},
+        {"a typed end time", [&] { QTest::keyClick(panel.endTimePicker()->minutesField(), '5'); },
+         [&] { return delegate.game->toTime() == 300 && panel.endTimePicker()->time() == 300; },
+         [&] { return delegate.game->toTime() == 2700 && panel.endTimePicker()->time() == 2700; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(step.before());
+        undo->beginUndoGrouping();
+        step.make();
+        undo->endUndoGrouping();
+        ASSERT_TRUE(step.made());
+        const QString current = delegate.game->currentTime();
+        undo->undo();
+        EXPECT_TRUE(step.before());
+        EXPECT_EQ(delegate.game->currentTime(), current) << "Undo reset the clock";
+        undo->redo();
+        EXPECT_TRUE(step.made());
+        undo->undo();
+        EXPECT_TRUE(step.before());
+    }
 }
