@@ -427,3 +427,90 @@ TEST(TSOutputWindowShortcuts, CtrlQAndF2FromTheRecorder)
     recorder->close();
     delegate.applicationWillTerminate();
 }
+
+namespace {
+
+// The window manager's active window and the server's keyboard are the window's.
+bool hasTheKeyboardOnTheServer(const QWidget* window, int timeoutMs = 5000)
+{
+    return TSTestSupport::waitUntil(
+        [&] { return activeWindow() == windowId(window) && focusedWindow() == windowId(window); }, timeoutMs);
+}
+
+std::string keyboardReport(const QWidget* window)
+{
+    TSRenderWindow* output = outputWindow();
+    return "window " + QString::number(windowId(window), 16).toStdString() + ", output "
+           + QString::number(output ? quint64(output->winId()) : 0, 16).toStdString() + ", _NET_ACTIVE_WINDOW "
+           + QString::number(activeWindow(), 16).toStdString() + ", X focus "
+           + QString::number(focusedWindow(), 16).toStdString();
+}
+
+} // namespace
+
+// The recorder open with the keyboard, then the toolbar's Output: the
+// recorder keeps the keyboard (typed text reaches its field, Escape closes
+// it, not the output), and keeps it through the quit question it asked.
+TEST(TSOutputWindowShortcuts, TheRecorderKeepsTheKeyboardWhenTheOutputOpensAndAfterItsQuestion)
+{
+    ASSERT_NO_FATAL_FAILURE(freshInstallation());
+    QuitQuestionShown dialogs;
+    TSAppDelegate delegate(&dialogs);
+    launchIntoBasketball(delegate);
+    ASSERT_TRUE(TSDisplaySettingsController::sharedController().displayAtTopMost());
+    TivWindow* main = delegate.window();
+    ASSERT_TRUE(activate(main, main->menuBar())) << "the main window did not become active";
+    QAction* outputItem = toolbarOutputItem(main);
+    ASSERT_TRUE(outputItem);
+    QWidget* outputButton = main->findChild<QToolBar*>()->widgetForAction(outputItem);
+
+    // Output > Output Recorder..., a click into its path field.
+    QAction* recorderItem = menuBarAction(delegate, QStringLiteral("openOutputRecorder"));
+    ASSERT_TRUE(recorderItem);
+    recorderItem->trigger();
+    TSOutputRecorderWindowController* recorder = delegate.outputRecorder();
+    ASSERT_TRUE(hasTheKeyboardOnTheServer(recorder)) << "the recorder opened without the keyboard: " << keyboardReport(recorder);
+    auto* path = recorder->findChild<QLineEdit*>(QStringLiteral("pathField"));
+    ASSERT_TRUE(path);
+    ASSERT_TRUE(click(path));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return path->hasFocus(); }, 3000)) << "the click did not focus the path field";
+
+    // The toolbar's Output, clicked in the main window.
+    ASSERT_TRUE(activate(main, main->menuBar())) << "the main window did not become active";
+    ASSERT_TRUE(click(outputButton));
+    ASSERT_TRUE(outputIsUp(delegate)) << "the toolbar's Output opens the output";
+    EXPECT_TRUE(aboveOutput(recorder)) << "the output covers the recorder";
+    ASSERT_TRUE(hasTheKeyboardOnTheServer(recorder)) << "the output took the keyboard from the recorder: " << keyboardReport(recorder);
+    // Still so once the window manager has done with the output's opening.
+    settle(500);
+    ASSERT_TRUE(hasTheKeyboardOnTheServer(recorder)) << "the output took the keyboard later: " << keyboardReport(recorder);
+    const QString before = path->text();
+    ASSERT_TRUE(type(QStringLiteral("xyz")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return path->text() == before + QStringLiteral("xyz"); }, 3000))
+        << "the typed text did not reach the path field: " << path->text().toStdString();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(key(QStringLiteral("BackSpace")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return path->text() == before; }, 3000));
+
+    // Ctrl+Q, Escape on its question: the keyboard back in the recorder.
+    ASSERT_TRUE(key(QStringLiteral("ctrl+q")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return dialogs.quitAsked && !QApplication::activeModalWidget(); }, 10000))
+        << "Ctrl+Q in the recorder did not ask to quit, or the question stayed open";
+    EXPECT_TRUE(dialogs.quitInFrontOfOutput) << "the quit question is behind the output window";
+    ASSERT_TRUE(delegate.isOutputActive());
+    ASSERT_TRUE(hasTheKeyboardOnTheServer(recorder)) << "the question gave the keyboard to another window: " << keyboardReport(recorder);
+    settle(300);
+    ASSERT_TRUE(hasTheKeyboardOnTheServer(recorder)) << "the keyboard left the recorder after the question: " << keyboardReport(recorder);
+
+    // Escape closes the recorder, not the output; the next one the output.
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !recorder->isVisible(); }, 3000)) << "Escape did not close the recorder";
+    EXPECT_TRUE(delegate.isOutputActive()) << "Escape in the recorder closed the output";
+    ASSERT_TRUE(outputHasTheKeyboard()) << "the output did not get the keyboard from the closed recorder";
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return focusedWindow() == quint64(outputWindow()->winId()); }, 5000))
+        << "the server's keyboard is not the output's";
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !delegate.isOutputActive(); }, 3000))
+        << "Escape did not close the output";
+    delegate.applicationWillTerminate();
+}

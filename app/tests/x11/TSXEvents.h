@@ -138,6 +138,14 @@ inline bool isAbove(const QWidget* upper, const QWidget* lower)
     return u >= 0 && l >= 0 && u > l;
 }
 
+// The window the window manager names active (_NET_ACTIVE_WINDOW), 0 when none.
+inline quint64 activeWindow()
+{
+    const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)")).match(out);
+    return m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
+}
+
 // The window the server gives the keyboard to.
 inline quint64 focusedWindow()
 {
