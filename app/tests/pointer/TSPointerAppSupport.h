@@ -60,11 +60,22 @@ protected:
             documents.removeDocument(document);
     }
 
-    // Basketball in the main window at the top left of the screen.
+    // Basketball in the main window at the top left of the screen; at a
+    // restart the sport chosen before, without the sport chooser.
     bool launch(TSAppDelegate& delegate)
     {
-        if (!delegate.applicationWillFinishLaunching() || !openBasketballInShownWindow(delegate))
+        if (!delegate.applicationWillFinishLaunching())
             return false;
+        if (delegate.sportSelectorWindow() && !delegate.sportViewController()) {
+            if (!openBasketballInShownWindow(delegate))
+                return false;
+        } else if (delegate.sportViewController()) {
+            delegate.window()->resize(1600, 1000);
+            delegate.window()->show();
+            delegate.window()->activateWindow();
+        } else {
+            return false;
+        }
         delegate.window()->move(0, 0);
         return QTest::qWaitForWindowExposed(delegate.window())
                && TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000);

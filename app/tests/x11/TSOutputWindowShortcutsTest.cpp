@@ -401,14 +401,30 @@ TEST(TSOutputWindowShortcuts, CtrlQAndF2FromTheRecorder)
     TSOutputRecorderWindowController* recorder = delegate.outputRecorder();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return recorder->isVisible() && recorder->isActiveWindow(); }, 5000));
     settle(300);
+    // The keys go where the server sends them: to the recorder once the
+    // server gives it the keyboard and, after a click into a field, once the
+    // field has the focus.
+    auto keyboardThere = [&](QWidget* focus) {
+        const bool there = TSTestSupport::waitUntil(
+            [&] {
+                return recorder->isActiveWindow() && focusedWindow() == windowId(recorder)
+                       && (focus == recorder || focus->hasFocus());
+            },
+            5000);
+        if (!there)
+            ADD_FAILURE() << "waited for the keyboard in " << focus->objectName().toStdString() << ": Qt's active window "
+                          << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none")
+                          << ", the server's focus " << std::hex << focusedWindow() << ", the recorder " << windowId(recorder);
+        return there;
+    };
     // Once from the window itself, once from its path field.
     for (QWidget* focus : {static_cast<QWidget*>(recorder), static_cast<QWidget*>(recorder->findChild<QLineEdit*>(QStringLiteral("pathField")))}) {
-        SCOPED_TRACE(focus->objectName().toStdString());
         ASSERT_TRUE(focus);
+        SCOPED_TRACE(focus->objectName().toStdString());
         if (focus != recorder) {
             ASSERT_TRUE(click(focus));
         }
-        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return recorder->isActiveWindow(); }, 3000));
+        ASSERT_TRUE(keyboardThere(focus));
         ASSERT_TRUE(key(QStringLiteral("F2")));
         EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !sport->isScoreboardLive(); }, 3000))
             << "F2 in the recorder did not clear the scoreboard";
@@ -416,7 +432,7 @@ TEST(TSOutputWindowShortcuts, CtrlQAndF2FromTheRecorder)
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sport->isScoreboardLive(); }, 3000));
         dialogs.alertAnswers = {1}; // Cancel
         const qsizetype asked = dialogs.alerts.size();
-        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return recorder->isActiveWindow(); }, 3000));
+        ASSERT_TRUE(keyboardThere(focus));
         ASSERT_TRUE(key(QStringLiteral("ctrl+q")));
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return dialogs.alerts.size() > asked; }, 3000))
             << "Ctrl+Q in the recorder did not ask to quit";
