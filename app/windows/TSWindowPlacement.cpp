@@ -15,6 +15,7 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
+#include <utility>
 
 #include "TSUserDefaults.h"
 
@@ -474,10 +475,12 @@ private:
 
     void focusChanged(QWindow* focus)
     {
-        const QPointer<QWindow> before = m_before;
-        m_before = focus;
+        // No window between two (the keyboard on its way) is not one.
         if (!focus)
             return;
+        const QPointer<QWindow> before = m_before;
+        const bool hadBefore = std::exchange(m_hadBefore, true);
+        m_before = focus;
         if (keeps(focus)) {
             m_keeper = focus;
             m_returning = false;
@@ -494,7 +497,8 @@ private:
             return;
         QWindow* window = keeper();
         // The keyboard may pass through the main window and the cover on its way back.
-        const bool fromClosedWindow = before && before != focus && !before->isVisible();
+        // (A question is gone with its window once it is answered.)
+        const bool fromClosedWindow = hadBefore && (!before || (before != focus && !before->isVisible()));
         if (window && (m_holding || m_returning || fromClosedWindow)) {
             m_returning = true;
             window->requestActivate();
@@ -511,6 +515,7 @@ private:
 
     QPointer<QWindow> m_keeper; // the window in front of the cover that had the keyboard last
     QPointer<QWindow> m_before; // the window that had the keyboard before the present one
+    bool m_hadBefore = false;   // whether one had it
     bool m_holding = false;   // the cover is opening
     bool m_returning = false; // the keyboard is on its way back to the keeper
 };
