@@ -169,10 +169,11 @@ TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
     ASSERT_TRUE(toolbar);
     QAction* outputItem = toolbarOutputItem(main);
     ASSERT_TRUE(outputItem);
+    // The board the program shows two seconds after its template opened
+    // (shown by a click before that, it would be shown again then).
     SportViewController* sport = delegate.sportViewController();
-    if (!sport->isScoreboardLive())
-        sport->showScoreboardButton()->click();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sport->isScoreboardLive(); }, 3000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sport->isScoreboardLive(); }, 30000))
+        << "the program did not show the scoreboard in 30 s";
     ASSERT_TRUE(click(toolbar->widgetForAction(outputItem)));
     ASSERT_TRUE(outputIsUp(delegate)) << "the toolbar's Output opens the output";
     EXPECT_TRUE(outputHasTheKeyboard()) << "the output opened by the toolbar has no keyboard";
@@ -391,10 +392,11 @@ TEST(TSOutputWindowShortcuts, CtrlQAndF2FromTheRecorder)
     launchIntoBasketball(delegate);
     TivWindow* main = delegate.window();
     ASSERT_TRUE(activate(main, main->menuBar()));
+    // The board the program shows two seconds after its template opened
+    // (shown by a click before that, it would be shown again then).
     SportViewController* sport = delegate.sportViewController();
-    if (!sport->isScoreboardLive())
-        sport->showScoreboardButton()->click();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sport->isScoreboardLive(); }, 3000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sport->isScoreboardLive(); }, 30000))
+        << "the program did not show the scoreboard in 30 s";
     QAction* recorderItem = menuBarAction(delegate, QStringLiteral("openOutputRecorder"));
     ASSERT_TRUE(recorderItem);
     recorderItem->trigger();
