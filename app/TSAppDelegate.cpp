@@ -1085,13 +1085,9 @@ void TSAppDelegate::finalizeInterface()
     });
     TSWindowPlacement::keepOwnWindowsInFront();
     // The keyboard given to the main window under the output kept above it
-    // (Alt+Tab, a window closed) goes on to the output, where Escape closes it.
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
-        if (!focus || !m_window || focus != m_window->windowHandle() || QApplication::activeModalWidget())
-            return;
-        if (QWindow* output = outputWindowCoveringMainWindow())
-            output->requestActivate();
-    });
+    // (Alt+Tab, a window closed) goes on to the output, where Escape closes
+    // it; a window of the program's in front of the output keeps it.
+    TSWindowPlacement::setKeyboardCoverProvider([this] { return outputWindowCoveringMainWindow(); });
     TSModuleLayoutWindowController::setMainWindow(m_window);
     auto* content = new TSMainBackground;
     content->setObjectName(QStringLiteral("contentView"));
@@ -2734,6 +2730,9 @@ void TSAppDelegate::giveOutputTheKeyboard(QWindow* output)
     // At launch the main window was shown a moment ago: the window system
     // gives it the keyboard once it has mapped it, which may be after the
     // output asked. So the output asks after the main window has had it.
+    // A window of the program's in front of it (the recorder) keeps the keyboard.
+    if (TSWindowPlacement::keepTheKeyboardThroughTheCoversOpening())
+        return;
     QWindow* main = m_window ? m_window->windowHandle() : nullptr;
     if (!m_openingOutputAtLaunch || !main || !m_window->isVisible() || m_window->isActiveWindow()) {
         output->requestActivate();

@@ -1757,8 +1757,19 @@ QList<std::shared_ptr<TSEffect>> TSRendererHelper::loadFX()
 
 void TSRendererHelper::postClear(const QString& name) { TSNotificationCenter::defaultCenter().post(name, this); }
 
+namespace {
+// The triggers run on their queue: a clear of their layers given after them
+// reaches the engine after them (their work never waits for the main thread).
+void waitForQueuedTriggers(TSRendererHelper& helper)
+{
+    if (!helper.triggerQueue().isCurrent())
+        helper.triggerQueue().sync([] {});
+}
+} // namespace
+
 void TSRendererHelper::clearAll()
 {
+    waitForQueuedTriggers(*this);
     if (!withRenderer(*this, [](mxSBRender* r) { r->ClearAll(); }))
         return;
     stopMonitoringBackgroundTime();
@@ -1794,6 +1805,7 @@ void TSRendererHelper::clearBackground() { clearBackgroundAndNotify(true); }
 
 void TSRendererHelper::clearBackgroundAndNotify(bool notify)
 {
+    waitForQueuedTriggers(*this);
     if (!withRenderer(*this, [](mxSBRender* r) { r->ClearBackground(); }))
         return;
     stopMonitoringBackgroundTime();
@@ -1812,6 +1824,7 @@ void TSRendererHelper::clearPropsAndNotify(bool notify)
 
 void TSRendererHelper::clearAds()
 {
+    waitForQueuedTriggers(*this);
     withRenderer(*this, [](mxSBRender* r) { r->ClearAds(); });
 }
 
@@ -1825,6 +1838,7 @@ void TSRendererHelper::clearLiveVideo() { clearLiveVideoAndNotify(true); }
 
 void TSRendererHelper::clearLiveVideoAndNotify(bool notify)
 {
+    waitForQueuedTriggers(*this);
     if (withRenderer(*this, [](mxSBRender* r) { r->ClearLiveVideo(); }) && notify)
         postClear(QStringLiteral("TSClearLiveVideoNotification"));
 }
@@ -1837,6 +1851,7 @@ void TSRendererHelper::clearAudio()
 
 void TSRendererHelper::clearZone(int zone, int layer)
 {
+    waitForQueuedTriggers(*this);
     withRenderer(*this, [&](mxSBRender* r) { r->ClearZone(layer, zone); });
 }
 

@@ -15,6 +15,7 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
+#include <utility>
 
 #include "TSUserDefaults.h"
 
@@ -409,6 +410,118 @@ private:
     WId m_shownOutput = 0; // the output window last seen mapped
 };
 
+// Which of the program's windows has the keyboard while the main window is
+// covered. A window in front of the cover (the recorder, Preferences) keeps
+// it: through the cover's opening (the window manager focuses a window it
+// maps) until the operator's first key or click, and through a question it
+// asked (the window manager gives the keyboard to the question's owner, the
+// cover, when it closes). The main window under the cover hands it on.
+class KeyboardKeeper : public QObject {
+public:
+    explicit KeyboardKeeper(QObject* parent) : QObject(parent)
+    {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, &KeyboardKeeper::focusChanged);
+    }
+
+    QWindow* keeper() const { return m_keeper && m_keeper->isVisible() ? m_keeper.data() : nullptr; }
+
+    bool holdThroughOpening()
+    {
+        QWindow* window = keeper();
+        if (!window)
+            return false;
+        if (!m_holding) {
+            m_holding = true;
+            qApp->installEventFilter(this);
+        }
+        window->requestActivate();
+        return true;
+    }
+
+    std::function<QWindow*()> keyboardCover;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+            endHold();
+        return false;
+    }
+
+private:
+    static QWidget* widgetOf(const QWindow* window)
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window)
+                return top;
+        return nullptr;
+    }
+
+    // A dialog or tool window in front of the cover that keeps the keyboard
+    // it is given: not a question (modal), a menu or a list.
+    static bool keeps(const QWindow* window)
+    {
+        const QWidget* widget = widgetOf(window);
+        return widget && widget->windowType() != Qt::Popup && !widget->isModal() && followsTheCover(widget);
+    }
+
+    void endHold()
+    {
+        if (!m_holding)
+            return;
+        m_holding = false;
+        qApp->removeEventFilter(this);
+    }
+
+    void focusChanged(QWindow* focus)
+    {
+        // No window between two (the keyboard on its way) is not one.
+        if (!focus)
+            return;
+        const QPointer<QWindow> before = m_before;
+        const bool hadBefore = std::exchange(m_hadBefore, true);
+        m_before = focus;
+        if (keeps(focus)) {
+            m_keeper = focus;
+            m_returning = false;
+            return;
+        }
+        QWindow* cover = coveringWindow();
+        QWindow* main = s_mainWindow ? s_mainWindow->windowHandle() : nullptr;
+        const bool toCoverOrMain = cover && (focus == cover || focus->parent() == cover || focus == main);
+        if (!toCoverOrMain) {
+            m_returning = false;
+            return;
+        }
+        if (QApplication::activeModalWidget())
+            return;
+        QWindow* window = keeper();
+        // The keyboard may pass through the main window and the cover on its way back.
+        // (A question is gone with its window once it is answered.)
+        const bool fromClosedWindow = hadBefore && (!before || (before != focus && !before->isVisible()));
+        if (window && (m_holding || m_returning || fromClosedWindow)) {
+            m_returning = true;
+            window->requestActivate();
+            return;
+        }
+        m_returning = false;
+        // The operator chose the cover or the main window.
+        m_keeper = nullptr;
+        endHold();
+        if (focus == main && keyboardCover)
+            if (QWindow* to = keyboardCover())
+                to->requestActivate();
+    }
+
+    QPointer<QWindow> m_keeper; // the window in front of the cover that had the keyboard last
+    QPointer<QWindow> m_before; // the window that had the keyboard before the present one
+    bool m_hadBefore = false;   // whether one had it
+    bool m_holding = false;   // the cover is opening
+    bool m_returning = false; // the keyboard is on its way back to the keeper
+};
+
+QPointer<KeyboardKeeper> s_keyboardKeeper;
+
 } // namespace
 
 void keepOwnWindowsInFront()
@@ -418,7 +531,18 @@ void keepOwnWindowsInFront()
         return;
     filter = new InFrontOfTheProgramsWindows(qApp);
     qApp->installEventFilter(filter);
+    s_keyboardKeeper = new KeyboardKeeper(qApp);
 }
+
+void setKeyboardCoverProvider(std::function<QWindow*()> provider)
+{
+    if (s_keyboardKeeper)
+        s_keyboardKeeper->keyboardCover = std::move(provider);
+}
+
+QWindow* ownWindowWithTheKeyboard() { return s_keyboardKeeper ? s_keyboardKeeper->keeper() : nullptr; }
+
+bool keepTheKeyboardThroughTheCoversOpening() { return s_keyboardKeeper && s_keyboardKeeper->holdThroughOpening(); }
 
 QString frameKey(const QString& autosaveName) { return QStringLiteral("NSWindow Frame ") + autosaveName; }
 

@@ -69,6 +69,16 @@ void keepOwnWindowsInFront();
 // The window that covers the main window now, or null.
 void setCoveringWindowProvider(std::function<QWindow*()> provider);
 QWindow* coveringWindow();
+// The window the keyboard goes on to from the main window under the cover
+// (Alt+Tab, a window closed), or null where the main window keeps it.
+void setKeyboardCoverProvider(std::function<QWindow*()> provider);
+// The program's window in front of the cover that has (or last had) the
+// keyboard and is open, or null.
+QWindow* ownWindowWithTheKeyboard();
+// The cover has just opened: the window that has the keyboard (as
+// ownWindowWithTheKeyboard) keeps it until the operator's first key or
+// click. False when there is none.
+bool keepTheKeyboardThroughTheCoversOpening();
 
 // Escape closes the window when no view in it (nor an open list or menu)
 // takes the key.

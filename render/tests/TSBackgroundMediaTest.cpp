@@ -26,8 +26,10 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -237,6 +239,43 @@ TEST(TSBackgroundMedia, AdvertisementsShowInTheirZoneOfLayerZeroAndAnnounceNothi
     EXPECT_TRUE(isGreen(engine.frame(1).pixel(1600, 900)));
     helper.clearAds();
     EXPECT_TRUE(frameShows(engine, QPoint(1600, 900), [](QRgb p) { return !isGreen(p); }));
+}
+
+// A clear given right after a trigger comes after it, however long the
+// trigger waits on its queue: the picture does not stay.
+TEST(TSBackgroundMedia, AClearGivenAfterATriggerStillQueuedComesAfterIt)
+{
+    const MediaFiles& files = MediaFiles::get();
+    ASSERT_TRUE(files.ok);
+    TestEngine engine;
+    TSRendererHelper& helper = engine.helper();
+    auto still = TSMediaCue::initWithFilePath(files.greenImage);
+    ASSERT_TRUE(still);
+    struct Case {
+        const char* name;
+        std::function<void()> trigger, clear;
+        QPoint at;
+    } cases[] = {
+        {"an ad, Clear Ads", [&] { helper.triggerAd(5, still, cut(), QRectF(0, 0, 640, 360)); }, [&] { helper.clearAds(); },
+         QPoint(320, 180)},
+        {"an ad, its zone cleared", [&] { helper.triggerAd(5, still, cut(), QRectF(0, 0, 640, 360)); },
+         [&] { helper.clearZone(5, 0); }, QPoint(320, 180)},
+        {"a background, Clear Background", [&] { helper.triggerBackground(0, still, cut(), std::nullopt); },
+         [&] { helper.clearBackground(); }, QPoint(960, 540)},
+        {"a background, Clear All", [&] { helper.triggerBackground(0, still, cut(), std::nullopt); },
+         [&] { helper.clearAll(); }, QPoint(960, 540)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(frameShows(engine, c.at, [](QRgb p) { return !isGreen(p); }));
+        // The queue busy with earlier work while the trigger and the clear are given.
+        helper.triggerQueue().async([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+        c.trigger();
+        c.clear();
+        // It may show for the frame its cut takes; then it is gone and stays so.
+        EXPECT_TRUE(frameShows(engine, c.at, [](QRgb p) { return !isGreen(p); })) << "the picture came after the clear";
+        EXPECT_FALSE(frameShows(engine, c.at, isGreen, 300)) << "the picture came back";
+    }
 }
 
 TEST(TSBackgroundMedia, StillsGoOnToTheirNextCueOnTheImageClock)

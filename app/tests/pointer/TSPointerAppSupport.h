@@ -60,14 +60,35 @@ protected:
             documents.removeDocument(document);
     }
 
-    // Basketball in the main window at the top left of the screen.
+    // Basketball in the main window at the top left of the screen; at a
+    // restart the sport chosen before, without the sport chooser.
     bool launch(TSAppDelegate& delegate)
     {
-        if (!delegate.applicationWillFinishLaunching() || !openBasketballInShownWindow(delegate))
+        if (!delegate.applicationWillFinishLaunching())
             return false;
-        delegate.window()->move(0, 0);
-        return QTest::qWaitForWindowExposed(delegate.window())
-               && TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000);
+        if (delegate.sportSelectorWindow() && !delegate.sportViewController()) {
+            if (!openBasketballInShownWindow(delegate))
+                return false;
+        } else if (delegate.sportViewController()) {
+            delegate.window()->resize(1600, 1000);
+            delegate.window()->show();
+            delegate.window()->activateWindow();
+        } else {
+            return false;
+        }
+        QWidget* window = delegate.window();
+        window->move(0, 0);
+        // Clicks are aimed by the window's place as Qt has it.
+        if (!TSTestSupport::waitUntil([&] { return window->geometry().topLeft() == QPoint(0, 0) && TSXPointer::placed(window); },
+                                      30000)) {
+            ADD_FAILURE() << "the main window was not viewable at the top left of the screen, where Qt has it, after 30 s";
+            return false;
+        }
+        if (!TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000)) {
+            ADD_FAILURE() << "no overlay after 5 s";
+            return false;
+        }
+        return true;
     }
 
     // Window > Overlay, then its Edit button: the slide editor on the overlay.

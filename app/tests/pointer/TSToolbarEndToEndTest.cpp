@@ -85,3 +85,35 @@ TEST_F(TSToolbarEndToEnd, OneClickOnOverlayOrMediaShowsItsView)
     }
     delegate.applicationWillTerminate();
 }
+
+// The media bin open under the slide editor at the quit: after the restart
+// each click on Media turns what the operator sees, the bin, over.
+TEST_F(TSToolbarEndToEnd, MediaAfterARestartWithTheEditorOverTheBin)
+{
+    {
+        TSAppDelegate delegate(&dialogs);
+        ASSERT_TRUE(launch(delegate));
+        ASSERT_TRUE(clickButton(delegate, "TSMediaBin"));
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return seen(mediaBinView(delegate)); }, 5000))
+            << "one click did not show the bin";
+        TSEditorController* editor = openOverlayEditor(delegate);
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return editor->layoutView() && editor->layoutView()->isVisible(); }, 5000))
+            << "the editor did not show";
+        delegate.applicationWillTerminate();
+    }
+    closeAllDocuments();
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(launch(delegate));
+    TSTestSupport::processEventsFor(300);
+    bool shown = seen(mediaBinView(delegate));
+    for (int click = 0; click < 3; ++click) {
+        SCOPED_TRACE("click " + std::to_string(click + 1) + (shown ? ", the bin shown before" : ", the bin hidden before"));
+        ASSERT_TRUE(clickButton(delegate, "TSMediaBin"));
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return seen(mediaBinView(delegate)) != shown; }, 5000))
+            << "the click did not " << (shown ? "hide" : "show") << " the bin";
+        shown = !shown;
+        TSTestSupport::processEventsFor(200);
+    }
+    delegate.applicationWillTerminate();
+}

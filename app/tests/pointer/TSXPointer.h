@@ -8,6 +8,9 @@
 #include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QWidget>
+#include <QWindow>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -45,6 +48,24 @@ inline bool run(const QStringList& commands, int timeoutMs = 30000)
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The window is viewable on the server where Qt has it (Qt learns a move
+// from the server's answer, which can come after the window shows): a
+// point of its widgets is where the server sends a click.
+inline bool placed(const QWidget* window)
+{
+    if (!window || !window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed())
+        return false;
+    QProcess process;
+    process.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->windowHandle()->winId())});
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        return false;
+    const QString info = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QRegularExpressionMatch x = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(info);
+    const QRegularExpressionMatch y = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(info);
+    return info.contains(QStringLiteral("IsViewable")) && x.hasMatch() && y.hasMatch()
+           && QPoint(x.captured(1).toInt(), y.captured(1).toInt()) == window->mapToGlobal(QPoint(0, 0));
 }
 
 inline QStringList moveTo(const QPoint& p)

@@ -286,8 +286,11 @@ TEST_F(TSAdvertisementZoneEndToEnd, AnAdKeepsItsZonesPlaceAfterARestartAtEveryOu
             ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.sportViewController()->isScoreboardLive(); }, 30000));
             // The ads the board brought up taken off first: the next shown is
             // placed at the new size.
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !greenBox(settledOutputFrame()).isEmpty(); }, 30000))
+                << name << ": the board brought up no ad in 30 s";
             delegate.sportViewController()->clearAds();
-            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return greenBox(settledOutputFrame()).isEmpty(); }, 10000));
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return greenBox(settledOutputFrame()).isEmpty(); }, 10000))
+                << name << ": the ad is still on the output 10 s after Clear Ads";
             TSDisplaySettingsController::sharedController().setOutputWidth(size.width());
             TSDisplaySettingsController::sharedController().setOutputHeight(size.height());
             ASSERT_TRUE(TSTestSupport::waitUntil([&] { return settledOutputFrame().size() == size; }, 10000));

@@ -97,8 +97,10 @@ CustomEditorViewController* openCustomControls(CustomSportViewController* screen
     if (!editor)
         return nullptr;
     auto* page = dynamic_cast<CustomEditorViewController*>(editor->customEditorPage());
-    if (!page || !TSTestSupport::waitUntil([&] { return page->view()->isVisible(); }, 30000))
+    if (!page || !TSTestSupport::waitUntil([&] { return page->view()->isVisible(); }, 30000)) {
+        qWarning("the click on the Custom Controls row did not show its page after 30 s");
         return nullptr;
+    }
     return page;
 }
 

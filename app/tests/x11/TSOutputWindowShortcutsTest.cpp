@@ -169,10 +169,11 @@ TEST(TSOutputWindowShortcuts, CtrlQF2AndEscapeFromTheOutputWindow)
     ASSERT_TRUE(toolbar);
     QAction* outputItem = toolbarOutputItem(main);
     ASSERT_TRUE(outputItem);
+    // The board the program shows two seconds after its template opened
+    // (shown by a click before that, it would be shown again then).
     SportViewController* sport = delegate.sportViewController();
-    if (!sport->isScoreboardLive())
-        sport->showScoreboardButton()->click();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sport->isScoreboardLive(); }, 3000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sport->isScoreboardLive(); }, 30000))
+        << "the program did not show the scoreboard in 30 s";
     ASSERT_TRUE(click(toolbar->widgetForAction(outputItem)));
     ASSERT_TRUE(outputIsUp(delegate)) << "the toolbar's Output opens the output";
     EXPECT_TRUE(outputHasTheKeyboard()) << "the output opened by the toolbar has no keyboard";
@@ -391,24 +392,41 @@ TEST(TSOutputWindowShortcuts, CtrlQAndF2FromTheRecorder)
     launchIntoBasketball(delegate);
     TivWindow* main = delegate.window();
     ASSERT_TRUE(activate(main, main->menuBar()));
+    // The board the program shows two seconds after its template opened
+    // (shown by a click before that, it would be shown again then).
     SportViewController* sport = delegate.sportViewController();
-    if (!sport->isScoreboardLive())
-        sport->showScoreboardButton()->click();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sport->isScoreboardLive(); }, 3000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sport->isScoreboardLive(); }, 30000))
+        << "the program did not show the scoreboard in 30 s";
     QAction* recorderItem = menuBarAction(delegate, QStringLiteral("openOutputRecorder"));
     ASSERT_TRUE(recorderItem);
     recorderItem->trigger();
     TSOutputRecorderWindowController* recorder = delegate.outputRecorder();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return recorder->isVisible() && recorder->isActiveWindow(); }, 5000));
     settle(300);
+    // The keys go where the server sends them: to the recorder once the
+    // server gives it the keyboard and, after a click into a field, once the
+    // field has the focus.
+    auto keyboardThere = [&](QWidget* focus) {
+        const bool there = TSTestSupport::waitUntil(
+            [&] {
+                return recorder->isActiveWindow() && focusedWindow() == windowId(recorder)
+                       && (focus == recorder || focus->hasFocus());
+            },
+            5000);
+        if (!there)
+            ADD_FAILURE() << "waited for the keyboard in " << focus->objectName().toStdString() << ": Qt's active window "
+                          << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none")
+                          << ", the server's focus " << std::hex << focusedWindow() << ", the recorder " << windowId(recorder);
+        return there;
+    };
     // Once from the window itself, once from its path field.
     for (QWidget* focus : {static_cast<QWidget*>(recorder), static_cast<QWidget*>(recorder->findChild<QLineEdit*>(QStringLiteral("pathField")))}) {
-        SCOPED_TRACE(focus->objectName().toStdString());
         ASSERT_TRUE(focus);
+        SCOPED_TRACE(focus->objectName().toStdString());
         if (focus != recorder) {
             ASSERT_TRUE(click(focus));
         }
-        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return recorder->isActiveWindow(); }, 3000));
+        ASSERT_TRUE(keyboardThere(focus));
         ASSERT_TRUE(key(QStringLiteral("F2")));
         EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !sport->isScoreboardLive(); }, 3000))
             << "F2 in the recorder did not clear the scoreboard";
@@ -416,7 +434,7 @@ TEST(TSOutputWindowShortcuts, CtrlQAndF2FromTheRecorder)
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return sport->isScoreboardLive(); }, 3000));
         dialogs.alertAnswers = {1}; // Cancel
         const qsizetype asked = dialogs.alerts.size();
-        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return recorder->isActiveWindow(); }, 3000));
+        ASSERT_TRUE(keyboardThere(focus));
         ASSERT_TRUE(key(QStringLiteral("ctrl+q")));
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return dialogs.alerts.size() > asked; }, 3000))
             << "Ctrl+Q in the recorder did not ask to quit";
@@ -425,5 +443,92 @@ TEST(TSOutputWindowShortcuts, CtrlQAndF2FromTheRecorder)
         settle(200);
     }
     recorder->close();
+    delegate.applicationWillTerminate();
+}
+
+namespace {
+
+// The window manager's active window and the server's keyboard are the window's.
+bool hasTheKeyboardOnTheServer(const QWidget* window, int timeoutMs = 5000)
+{
+    return TSTestSupport::waitUntil(
+        [&] { return activeWindow() == windowId(window) && focusedWindow() == windowId(window); }, timeoutMs);
+}
+
+std::string keyboardReport(const QWidget* window)
+{
+    TSRenderWindow* output = outputWindow();
+    return "window " + QString::number(windowId(window), 16).toStdString() + ", output "
+           + QString::number(output ? quint64(output->winId()) : 0, 16).toStdString() + ", _NET_ACTIVE_WINDOW "
+           + QString::number(activeWindow(), 16).toStdString() + ", X focus "
+           + QString::number(focusedWindow(), 16).toStdString();
+}
+
+} // namespace
+
+// The recorder open with the keyboard, then the toolbar's Output: the
+// recorder keeps the keyboard (typed text reaches its field, Escape closes
+// it, not the output), and keeps it through the quit question it asked.
+TEST(TSOutputWindowShortcuts, TheRecorderKeepsTheKeyboardWhenTheOutputOpensAndAfterItsQuestion)
+{
+    ASSERT_NO_FATAL_FAILURE(freshInstallation());
+    QuitQuestionShown dialogs;
+    TSAppDelegate delegate(&dialogs);
+    launchIntoBasketball(delegate);
+    ASSERT_TRUE(TSDisplaySettingsController::sharedController().displayAtTopMost());
+    TivWindow* main = delegate.window();
+    ASSERT_TRUE(activate(main, main->menuBar())) << "the main window did not become active";
+    QAction* outputItem = toolbarOutputItem(main);
+    ASSERT_TRUE(outputItem);
+    QWidget* outputButton = main->findChild<QToolBar*>()->widgetForAction(outputItem);
+
+    // Output > Output Recorder..., a click into its path field.
+    QAction* recorderItem = menuBarAction(delegate, QStringLiteral("openOutputRecorder"));
+    ASSERT_TRUE(recorderItem);
+    recorderItem->trigger();
+    TSOutputRecorderWindowController* recorder = delegate.outputRecorder();
+    ASSERT_TRUE(hasTheKeyboardOnTheServer(recorder)) << "the recorder opened without the keyboard: " << keyboardReport(recorder);
+    auto* path = recorder->findChild<QLineEdit*>(QStringLiteral("pathField"));
+    ASSERT_TRUE(path);
+    ASSERT_TRUE(click(path));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return path->hasFocus(); }, 3000)) << "the click did not focus the path field";
+
+    // The toolbar's Output, clicked in the main window.
+    ASSERT_TRUE(activate(main, main->menuBar())) << "the main window did not become active";
+    ASSERT_TRUE(click(outputButton));
+    ASSERT_TRUE(outputIsUp(delegate)) << "the toolbar's Output opens the output";
+    EXPECT_TRUE(aboveOutput(recorder)) << "the output covers the recorder";
+    ASSERT_TRUE(hasTheKeyboardOnTheServer(recorder)) << "the output took the keyboard from the recorder: " << keyboardReport(recorder);
+    // Still so once the window manager has done with the output's opening.
+    settle(500);
+    ASSERT_TRUE(hasTheKeyboardOnTheServer(recorder)) << "the output took the keyboard later: " << keyboardReport(recorder);
+    const QString before = path->text();
+    ASSERT_TRUE(type(QStringLiteral("xyz")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return path->text() == before + QStringLiteral("xyz"); }, 3000))
+        << "the typed text did not reach the path field: " << path->text().toStdString();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(key(QStringLiteral("BackSpace")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return path->text() == before; }, 3000));
+
+    // Ctrl+Q, Escape on its question: the keyboard back in the recorder.
+    ASSERT_TRUE(key(QStringLiteral("ctrl+q")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return dialogs.quitAsked && !QApplication::activeModalWidget(); }, 10000))
+        << "Ctrl+Q in the recorder did not ask to quit, or the question stayed open";
+    EXPECT_TRUE(dialogs.quitInFrontOfOutput) << "the quit question is behind the output window";
+    ASSERT_TRUE(delegate.isOutputActive());
+    ASSERT_TRUE(hasTheKeyboardOnTheServer(recorder)) << "the question gave the keyboard to another window: " << keyboardReport(recorder);
+    settle(300);
+    ASSERT_TRUE(hasTheKeyboardOnTheServer(recorder)) << "the keyboard left the recorder after the question: " << keyboardReport(recorder);
+
+    // Escape closes the recorder, not the output; the next one the output.
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !recorder->isVisible(); }, 3000)) << "Escape did not close the recorder";
+    EXPECT_TRUE(delegate.isOutputActive()) << "Escape in the recorder closed the output";
+    ASSERT_TRUE(outputHasTheKeyboard()) << "the output did not get the keyboard from the closed recorder";
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return focusedWindow() == quint64(outputWindow()->winId()); }, 5000))
+        << "the server's keyboard is not the output's";
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !delegate.isOutputActive(); }, 3000))
+        << "Escape did not close the output";
     delegate.applicationWillTerminate();
 }

@@ -31,6 +31,8 @@ inline bool clickSettingsRow(SportEditorViewController* editor, const QString& t
             }
         return false;
     }, 30000);
+    if (!shown)
+        qWarning("TSSettingsRows: the row %s was not laid out in view of the Settings list after 30 s", qPrintable(title));
     return shown && click(sources->viewport(), cell.center());
 }
 
@@ -43,8 +45,10 @@ inline SportEditorViewController* openSettingsRow(SportViewController* screen, c
     // editor's list that it shows.
     SportEditorViewController* editor = screen->editorController();
     if (!TSTestSupport::waitUntil([&] { return editor->sourceTableView() && editor->sourceTableView()->isVisible(); },
-                                  30000))
+                                  30000)) {
+        qWarning("TSSettingsRows: the Settings button's click showed no Settings list after 30 s");
         return nullptr;
+    }
     return clickSettingsRow(editor, title) ? editor : nullptr;
 }
 

@@ -42,10 +42,40 @@ inline bool xdotool(const QStringList& arguments)
     return done;
 }
 
-// A left click at the widget's point (its centre by default).
+inline quint64 windowId(const QWidget* widget);
+
+// The widget's window is viewable on the server, where Qt has it: the
+// window manager has placed it and Qt knows the place, so a point of the
+// widget's is where the server sends the click.
+inline bool placed(const QWidget* widget)
+{
+    const QWidget* window = widget ? widget->window() : nullptr;
+    if (!window || !window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed())
+        return false;
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(windowId(window))});
+    const QRegularExpressionMatch x = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(info);
+    const QRegularExpressionMatch y = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(info);
+    return info.contains(QStringLiteral("IsViewable")) && x.hasMatch() && y.hasMatch()
+           && QPoint(x.captured(1).toInt(), y.captured(1).toInt()) == window->mapToGlobal(QPoint(0, 0));
+}
+
+// Waits until the widget's window is placed (as placed()); says so when it
+// is not after the time.
+inline bool waitUntilPlaced(const QWidget* widget, int timeoutMs = 10000)
+{
+    if (TSTestSupport::waitUntil([&] { return placed(widget); }, timeoutMs))
+        return true;
+    qWarning("TSXEvents: the window of %s (%s) was not viewable where Qt has it after %d ms",
+             widget ? widget->metaObject()->className() : "no widget",
+             widget ? qPrintable(widget->objectName()) : "", timeoutMs);
+    return false;
+}
+
+// A left click at the widget's point (its centre by default), once its
+// window is placed.
 inline bool click(QWidget* widget, QPoint at = QPoint(-1, -1))
 {
-    if (!widget)
+    if (!widget || !waitUntilPlaced(widget))
         return false;
     const QPoint local = at.x() < 0 ? widget->rect().center() : at;
     const QPoint global = widget->mapToGlobal(local);
@@ -136,6 +166,14 @@ inline bool isAbove(const QWidget* upper, const QWidget* lower)
     const qsizetype u = order.indexOf(windowId(upper));
     const qsizetype l = order.indexOf(windowId(lower));
     return u >= 0 && l >= 0 && u > l;
+}
+
+// The window the window manager names active (_NET_ACTIVE_WINDOW), 0 when none.
+inline quint64 activeWindow()
+{
+    const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)")).match(out);
+    return m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
 }
 
 // The window the server gives the keyboard to.
