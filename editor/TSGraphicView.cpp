@@ -111,6 +111,15 @@ TSGraphicView::TSGraphicView(QWidget* parent) : QWidget(parent)
     m_contextMenu->setObjectName(QStringLiteral("canvasMenu"));
     QAction* rulers = m_contextMenu->addAction(L(QStringLiteral("TS_SHOW_RULER")), this, [this] { showOrHideRulers(); });
     rulers->setObjectName(QStringLiteral("showOrHideRulers"));
+    m_contextMenu->addSeparator();
+    // Select All, Deselect All and Make Natural Size, as in the Edit menu.
+    const std::pair<const char*, const char*> commands[] = {
+        {"selectAll", "Select All"}, {"deselectAll", "Deselect All"}, {"makeNaturalSize", "Make Natural Size"}};
+    for (const auto& [name, title] : commands) {
+        const QString command = QString::fromLatin1(name);
+        QAction* item = m_contextMenu->addAction(tr(title), this, [this, command] { performArrangementCommand(command); });
+        item->setObjectName(command);
+    }
     connect(m_contextMenu, &QMenu::aboutToShow, this, [this] {
         for (QAction* action : m_contextMenu->actions())
             action->setEnabled(validateMenuItem(action) && enclosingScrollView());

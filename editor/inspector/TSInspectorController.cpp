@@ -592,7 +592,8 @@ QWidget* TSInspectorController::makeTextPage()
     connect(m_fontSizeField, &QSpinBox::editingFinished, this, [this] {
         const int size = m_fontSizeField->value();
         if (size != m_fontSize)
-            changeTargetText([size](TSTextElement& t) { t.changeFontSize(size); });
+            changeTargetText([size](TSTextElement& t) { t.changeFontSize(size); },
+                             [size](TSGraphicView& c) { c.changeFontSize(size); });
     });
     text_->addWidget(labelled(inspectorText("TS_FONT_SIZE", "Size"), m_fontSizeField, m_textGroup));
 
@@ -616,27 +617,26 @@ QWidget* TSInspectorController::makeTextPage()
     m_underlineButton = traitButton("underlineButton", "underline", QStringLiteral("U"));
     connect(m_boldButton, &QAbstractButton::clicked, this, [this] {
         const bool add = m_boldButton->property("tag").toULongLong() == boldTrait;
-        changeTargetText([add](TSTextElement& t) {
-            t.changeFont([add](const QFont& f) {
-                QFont font = add ? TSFontTraits::boldFont(f) : f;
-                if (!add)
-                    font.setBold(false);
-                return font;
-            });
-        });
+        const auto bold = [add](const QFont& f) {
+            QFont font = add ? TSFontTraits::boldFont(f) : f;
+            if (!add)
+                font.setBold(false);
+            return font;
+        };
+        changeTargetText([bold](TSTextElement& t) { t.changeFont(bold); }, [bold](TSGraphicView& c) { c.changeFont(bold); });
     });
     connect(m_italicButton, &QAbstractButton::clicked, this, [this] {
         const bool add = m_italicButton->property("tag").toULongLong() == italicTrait;
-        changeTargetText([add](TSTextElement& t) {
-            t.changeFont([add](const QFont& f) {
-                QFont font = add ? TSFontTraits::italicFont(f) : f;
-                if (!add)
-                    font.setItalic(false);
-                return font;
-            });
-        });
+        const auto italic = [add](const QFont& f) {
+            QFont font = add ? TSFontTraits::italicFont(f) : f;
+            if (!add)
+                font.setItalic(false);
+            return font;
+        };
+        changeTargetText([italic](TSTextElement& t) { t.changeFont(italic); }, [italic](TSGraphicView& c) { c.changeFont(italic); });
     });
-    connect(m_underlineButton, &QAbstractButton::clicked, this, [this] { changeTargetText([](TSTextElement& t) { t.underline(); }); });
+    connect(m_underlineButton, &QAbstractButton::clicked, this,
+            [this] { changeTargetText([](TSTextElement& t) { t.underline(); }, [](TSGraphicView& c) { c.underline(); }); });
     traitsLayout->addStretch(1);
     text_->addWidget(traits);
     auto* alignments = new QWidget(m_textGroup);
@@ -673,7 +673,8 @@ QWidget* TSInspectorController::makeTextPage()
     m_fontColorWell->setObjectName(QStringLiteral("fontColorWell"));
     connect(m_fontColorWell, &TSColorWell::colorChanged, this, [this](const QColor& color) {
         if (!m_refreshing && color != m_fontColor)
-            changeTargetText([color](TSTextElement& t) { t.changeFontColor(color); });
+            changeTargetText([color](TSTextElement& t) { t.changeFontColor(color); },
+                             [color](TSGraphicView& c) { c.changeFontColor(color); });
     });
     text_->addWidget(labelled(inspectorText("TS_FONT_COLOR", "Colour"), m_fontColorWell, m_textGroup));
     m_outlineField = new QSpinBox;
@@ -684,14 +685,16 @@ QWidget* TSInspectorController::makeTextPage()
         if (width == m_fontOutline)
             return;
         setFontOutline(width);
-        changeTargetText([width](TSTextElement& t) { t.changeTextStrokeWidth(width); });
+        changeTargetText([width](TSTextElement& t) { t.changeTextStrokeWidth(width); },
+                         [width](TSGraphicView& c) { c.changeTextStrokeWidth(width); });
     });
     text_->addWidget(labelled(inspectorText("TS_OUTLINE", "Outline"), m_outlineField, m_textGroup));
     m_strokeColorWell = new TSColorWellWithAlpha;
     m_strokeColorWell->setObjectName(QStringLiteral("strokeColorWell"));
     connect(m_strokeColorWell, &TSColorWell::colorChanged, this, [this](const QColor& color) {
         if (!m_refreshing && color != m_fontStrokeColor)
-            changeTargetText([color](TSTextElement& t) { t.changeTextStrokeColor(color); });
+            changeTargetText([color](TSTextElement& t) { t.changeTextStrokeColor(color); },
+                             [color](TSGraphicView& c) { c.changeTextStrokeColor(color); });
     });
     text_->addWidget(labelled(inspectorText("TS_OUTLINE_COLOR", "Outline Colour"), m_strokeColorWell, m_textGroup));
 
@@ -718,7 +721,8 @@ QWidget* TSInspectorController::makeTextPage()
         if (m_refreshing)
             return;
         if (!m_shadowCheckBox->isChecked()) {
-            changeTargetText([](TSTextElement& t) { t.changeTextShadow(std::nullopt); });
+            changeTargetText([](TSTextElement& t) { t.changeTextShadow(std::nullopt); },
+                             [](TSGraphicView& c) { c.changeTextShadow(std::nullopt); });
             return;
         }
         m_textShadow->setAngle(m_shadowAngleField->value());
@@ -730,7 +734,8 @@ QWidget* TSInspectorController::makeTextPage()
         textShadow.offset = value.offset;
         textShadow.blurRadius = value.blurRadius;
         textShadow.color = value.color;
-        changeTargetText([textShadow](TSTextElement& t) { t.changeTextShadow(textShadow); });
+        changeTargetText([textShadow](TSTextElement& t) { t.changeTextShadow(textShadow); },
+                         [textShadow](TSGraphicView& c) { c.changeTextShadow(textShadow); });
     };
     connect(m_shadowCheckBox, &QCheckBox::clicked, this, applyShadow);
     for (QDoubleSpinBox* field : {m_shadowAngleField, m_shadowLengthField, m_shadowRadiusField})
@@ -741,14 +746,16 @@ QWidget* TSInspectorController::makeTextPage()
     connect(m_kerningField, &QDoubleSpinBox::editingFinished, this, [this] {
         const double kern = m_kerningField->value();
         if (kern != m_kerning)
-            changeTargetText([kern](TSTextElement& t) { t.changeKerning(kern); });
+            changeTargetText([kern](TSTextElement& t) { t.changeKerning(kern); },
+                             [kern](TSGraphicView& c) { c.changeKerning(kern); });
     });
     text_->addWidget(labelled(inspectorText("TS_KERNING", "Kerning"), m_kerningField, m_textGroup));
     m_leadingField = spin("leadingField", 0, 500);
     connect(m_leadingField, &QDoubleSpinBox::editingFinished, this, [this] {
         const double spacing = m_leadingField->value();
         if (spacing != m_leading)
-            changeTargetText([spacing](TSTextElement& t) { t.changeLeading(float(spacing)); });
+            changeTargetText([spacing](TSTextElement& t) { t.changeLeading(float(spacing)); },
+                             [spacing](TSGraphicView& c) { c.changeLeading(float(spacing)); });
     });
     text_->addWidget(labelled(inspectorText("TS_LEADING", "Line Spacing"), m_leadingField, m_textGroup));
 
@@ -1349,17 +1356,27 @@ QList<std::shared_ptr<TSTextElement>> TSInspectorController::targetTextElements(
     return targets;
 }
 
-void TSInspectorController::changeTargetText(const std::function<void(TSTextElement&)>& change)
+void TSInspectorController::changeTargetText(const std::function<void(TSTextElement&)>& change,
+                                             const std::function<void(TSGraphicView&)>& relay)
 {
     const auto targets = targetTextElements();
     if (targets.isEmpty())
         return;
+    // A text edited in place takes the change on its selected characters;
+    // otherwise the canvas passes it to every selected element that takes it.
+    const bool editing = m_canvas && m_canvas->editingGraphic();
+    const bool relayed = m_canvas && relay && !editing;
+    const bool grouped = relayed ? m_canvas->selectionIndexes().count() > 1 : targets.size() > 1;
     TSUndoManager* undo = targets.first()->undoManager();
-    if (undo && targets.size() > 1)
+    if (undo && grouped)
         undo->beginUndoGrouping();
-    for (const auto& text : targets)
-        change(*text);
-    if (undo && targets.size() > 1)
+    if (relayed) {
+        relay(*m_canvas);
+    } else {
+        for (const auto& text : targets)
+            change(*text);
+    }
+    if (undo && grouped)
         undo->endUndoGrouping();
     readTextAttributesFromTargets();
 }
@@ -1382,7 +1399,10 @@ void TSInspectorController::changeTextAlignmentAction(int segment)
     if (segment < 0 || segment > 3)
         return;
     const TSTextAlignment alignment_ = actions[segment];
-    changeTargetText([alignment_](TSTextElement& t) { t.applyAlignment(alignment_); });
+    static void (TSGraphicView::*const relays[])() = {&TSGraphicView::alignLeft, &TSGraphicView::alignCenter,
+                                                      &TSGraphicView::alignRight, &TSGraphicView::alignJustified};
+    const auto relay = relays[segment];
+    changeTargetText([alignment_](TSTextElement& t) { t.applyAlignment(alignment_); }, [relay](TSGraphicView& c) { (c.*relay)(); });
     alignment();
 }
 
@@ -1397,22 +1417,22 @@ void TSInspectorController::changeFontAction(int tag, const QString& title)
     qCInfo(lcInspector, "%s newFamily:%s", "changeFontAction", qPrintable(title));
     if (tag == 0) {
         // Each run keeps its face's width, weight and slant where the family has them.
-        changeTargetText([title](TSTextElement& t) {
-            t.convertFontsWithFunction([title](const QFont& font) { return TSFontMenuController::fontInFamily(font, title); });
-        });
+        const auto inFamily = [title](const QFont& font) { return TSFontMenuController::fontInFamily(font, title); };
+        changeTargetText([inFamily](TSTextElement& t) { t.convertFontsWithFunction(inFamily); },
+                         [inFamily](TSGraphicView& c) { c.changeFont(inFamily); });
     } else if (tag == 1) {
         const QString postScript = postscriptNameForFace(title);
         if (postScript.isEmpty())
             return;
-        changeTargetText([postScript](TSTextElement& t) {
-            t.convertFontsWithFunction([postScript](const QFont& font) {
-                auto face = TSFontMenuController::fontWithName(postScript, font.pointSizeF());
-                if (!face)
-                    return font;
-                face->setPointSizeF(font.pointSizeF());
-                return *face;
-            });
-        });
+        const auto toFace = [postScript](const QFont& font) {
+            auto face = TSFontMenuController::fontWithName(postScript, font.pointSizeF());
+            if (!face)
+                return font;
+            face->setPointSizeF(font.pointSizeF());
+            return *face;
+        };
+        changeTargetText([toFace](TSTextElement& t) { t.convertFontsWithFunction(toFace); },
+                         [toFace](TSGraphicView& c) { c.changeFont(toFace); });
     } else {
         qCWarning(lcInspector, "*** Text inspector: Unknown sender tag: %ld (sender %s)", long(tag), qPrintable(title));
     }

@@ -225,7 +225,8 @@ private:
     // The text elements a text control changes: the one being edited, else
     // the selected ones.
     QList<std::shared_ptr<TSTextElement>> targetTextElements() const;
-    void changeTargetText(const std::function<void(TSTextElement&)>& change);
+    void changeTargetText(const std::function<void(TSTextElement&)>& change,
+                          const std::function<void(TSGraphicView&)>& relay = {});
     void readTextAttributesFromTargets();
     void applyOpacityField();
 
