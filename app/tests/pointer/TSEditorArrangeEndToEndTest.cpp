@@ -194,8 +194,8 @@ TEST_F(TSEditorArrangeEndToEnd, SelectAllDeselectAllAndNaturalSizeFromTheMenuAnd
     EXPECT_FALSE(delegate.action(QStringLiteral("selectAll"))->isEnabled()) << "Select All takes the text's Ctrl+A";
     key("ctrl+a");
     EXPECT_EQ(selected(), QList<std::shared_ptr<TSDisplayElement>>{title});
-    EXPECT_EQ(textView->selection().location, 0);
-    EXPECT_EQ(textView->selection().length, title->textStorage().length());
+    EXPECT_EQ(textView->selectedRanges().value(0).location, 0);
+    EXPECT_EQ(textView->selectedRanges().value(0).length, title->textStorage().length());
     key("Escape");
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !canvas->editingView() && canvas->hasFocus(); }));
     EXPECT_EQ(title->textStorage().string(), QStringLiteral("HOME"));
