@@ -79,6 +79,36 @@ QString inspectorText(const char* key, const char* english)
     return value.isEmpty() || value == QLatin1String(key) ? QString::fromUtf8(english) : value;
 }
 
+// What the contents table calls an element: the name it was given (a
+// data link's key), else a text's own words, else its kind, so that no row
+// reads "None" or stays blank.
+QString nameInContentsTable(const TSDisplayElement& element)
+{
+    if (!element.storedDisplayName().trimmed().isEmpty())
+        return element.storedDisplayName();
+    if (const auto* text = dynamic_cast<const TSTextElement*>(&element)) {
+        const QString words = text->textStorage().string().simplified();
+        if (!words.isEmpty() && words != TSTextElement::placeholderText)
+            return words;
+    }
+    static const std::pair<const char*, std::pair<const char*, const char*>> kinds[] = {
+        {"TSTextCrawlerElement", {"TS_KIND_CRAWLER", "Crawler"}},
+        {"TSTextElement", {"TS_KIND_TEXT", "Text"}},
+        {"TSBezierPathElement", {"TS_KIND_PATH", "Path"}},
+        {"TSVideoElement", {"TS_KIND_VIDEO", "Video"}},
+        {"TSLiveVideoElement", {"TS_KIND_LIVE_VIDEO", "Live Video"}},
+        {"TSImageElement", {"TS_KIND_IMAGE", "Image"}},
+        {"TSHTMLShapeElement", {"TS_KIND_WEB", "Web Page"}},
+        {"TSZoneElement", {"TS_KIND_ZONE", "Zone"}},
+        {"TSShapeElement", {"TS_KIND_SHAPE", "Shape"}},
+    };
+    const QString className = element.className();
+    for (const auto& [name, text] : kinds)
+        if (className == QLatin1String(name))
+            return inspectorText(text.first, text.second);
+    return element.displayName();
+}
+
 struct TagClass {
     qint32 tag;
     const char* className;
@@ -156,7 +186,7 @@ public:
         if (!element)
             return {};
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-            return element->displayName();
+            return nameInContentsTable(*element);
         if (role == Qt::SizeHintRole)
             return QSize(160, TSInspectorController::heightOfRow());
         return {};
@@ -297,6 +327,17 @@ TSInspectorController::TSInspectorController(TSElementArrayController* elementAr
     m_notificationTokens.push_back(center.addObserverForName(QStringLiteral("TSGraphicViewDidChangeFontAttributes"), nullptr,
                                                              [this](const TSNotification& n) { fontAttributesDidChange(n); }));
 
+    // A text's words, typed or put back, name its row.
+    m_notificationTokens.push_back(center.addObserverForName(
+        QStringLiteral("TSGraphicViewDidChangeElementAttribute"), nullptr, [this](const TSNotification&) {
+            if (m_contentsNamesScheduled)
+                return;
+            m_contentsNamesScheduled = true;
+            QTimer::singleShot(0, this, [this] {
+                m_contentsNamesScheduled = false;
+                m_contentsModel->refreshNames();
+            });
+        }));
     // Undo and redo change the selected elements behind the controls' backs.
     for (const QString& name : {TSUndoManagerDidUndoChangeNotification, TSUndoManagerDidRedoChangeNotification})
         m_notificationTokens.push_back(center.addObserverForName(name, nullptr, [this](const TSNotification&) {
@@ -497,6 +538,8 @@ QWidget* TSInspectorController::makeSlidePage()
     m_slideHotKeyField = hotKeyFieldFactory() ? hotKeyFieldFactory()() : new QLineEdit;
     m_slideHotKeyField->setObjectName(QStringLiteral("slideHotKeyField"));
     m_slideHotKeyField->setToolTip(inspectorText("TS_SLIDE_HOT_KEY_TOOLTIP", "Typed in the main window and followed by Enter, the letter shows this slide"));
+    // The key is the slide's as soon as it is typed, its badge on the tile with it.
+    connect(m_slideHotKeyField, &QLineEdit::textEdited, this, &TSInspectorController::applySlideHotKeyField);
     connect(m_slideHotKeyField, &QLineEdit::editingFinished, this, &TSInspectorController::applySlideHotKeyField);
     layout->addWidget(labelled(inspectorText("TS_SLIDE_HOT_KEY", "Hot Key"), m_slideHotKeyField, page));
 
@@ -538,6 +581,7 @@ void TSInspectorController::applySlideHotKeyField()
         return;
     slide->setHotKey(m_slideHotKeyField->text());
     TSNotificationCenter::defaultCenter().post(QStringLiteral("HotKeyDidChange"));
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("SlideNeedsUpdate"));
 }
 
 QWidget* TSInspectorController::makeObjectPage()

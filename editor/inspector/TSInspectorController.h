@@ -265,6 +265,7 @@ private:
     bool m_traitTagsScheduled = false;
     bool m_inspectorUpdateScheduled = false;
     bool m_contentsReloadScheduled = false;
+    bool m_contentsNamesScheduled = false;
     bool m_refreshing = false;
     TSIndexSet m_draggedRowIndexes;
 
