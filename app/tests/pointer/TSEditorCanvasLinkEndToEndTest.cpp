@@ -1,0 +1,107 @@
+// A text linked to the game from the editor's Data Link menu, with real
+// clicks on an X server: the canvas shows it at once.
+#include "TSPointerAppSupport.h"
+
+#include <QTimer>
+#include <QToolButton>
+
+#include "TSDisplaySlide.h"
+#include "TSGraphicView.h"
+#include "TSTextElement.h"
+
+class TSEditorCanvasTest : public TSPointerAppTest {
+protected:
+    // The Data Link menu's item of that key and the submenu it is in.
+    static QAction* dataLinkItem(QMenu* menu, const QString& key, QMenu** in)
+    {
+        for (QAction* item : menu->actions()) {
+            if (item->menu()) {
+                if (QAction* inner = dataLinkItem(item->menu(), key, in))
+                    return inner;
+            } else if (item->data().toString() == key) {
+                *in = menu;
+                return item;
+            }
+        }
+        return nullptr;
+    }
+    static QPoint centreOf(QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
+};
+
+// A new text linked to the home score from the Data Link menu shows on the
+// canvas from the moment its editing ends: its placeholder while it holds
+// no word of its own, also when only spaces were typed over it, never
+// nothing; the slide's own text is left as it is.
+TEST_F(TSEditorCanvasTest, ALinkedTextShowsItsValueOnTheCanvasAtOnce)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(launch(delegate));
+    TSEditorController* editor = openOverlayEditor(delegate);
+    ASSERT_TRUE(editor);
+    TSGraphicView* canvas = editor->canvasView();
+    const auto slide = editor->editingSlide();
+    ASSERT_TRUE(slide);
+    const qsizetype before = slide->displayElements().size();
+    ASSERT_TRUE(TSXPointer::click(centreOf(editor->toolButton(TSEditorController::TextTool))));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return slide->displayElements().size() == before + 1; }));
+    auto text = std::dynamic_pointer_cast<TSTextElement>(slide->displayElements().value(0));
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return canvas->editingView() && canvas->editingView()->hasFocus(); }));
+
+    // Data Link > Home > Score, clicked while the new text is edited.
+    auto* link = editor->backgroundView()->findChild<QToolButton*>(QStringLiteral("liveDataPopUpButton"));
+    ASSERT_TRUE(link && link->isVisible());
+    QMenu* menu = editor->dataLinkMenu();
+    QMenu* home = nullptr;
+    QAction* score = dataLinkItem(menu, QStringLiteral("teamOneScore"), &home);
+    ASSERT_TRUE(score && home) << "no Home > Score in the Data Link menu";
+    // The button's menu runs its own event loop: Home and Score are clicked
+    // from inside it once it shows.
+    bool chosen = false;
+    QTimer driver;
+    driver.setInterval(50);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (!menu->isVisible())
+            return;
+        driver.stop();
+        if (home != menu) {
+            TSXPointer::click(menu->mapToGlobal(menu->actionGeometry(home->menuAction()).center()));
+            if (!TSTestSupport::waitUntil([&] { return home->isVisible(); }, 3000)) {
+                menu->close();
+                return;
+            }
+        }
+        chosen = TSXPointer::click(home->mapToGlobal(home->actionGeometry(score).center()));
+    });
+    driver.start();
+    ASSERT_TRUE(TSXPointer::click(centreOf(link)));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !menu->isVisible(); }, 5000));
+    ASSERT_TRUE(chosen) << "Home > Score was not clicked";
+    EXPECT_EQ(text->storedDisplayName(), QStringLiteral("teamOneScore"));
+
+    // Spaces typed over it, then a click beside it: the canvas shows the
+    // placeholder where the text is, the text keeps what was typed.
+    ASSERT_TRUE(TSXPointer::key(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(TSXPointer::type(QStringLiteral("   ")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return text->textStorage().string() == QLatin1String("   "); }, 5000))
+        << "\"" << text->textStorage().string().toStdString() << "\"";
+    const QPoint empty = canvas->mapToGlobal(canvas->widgetRectForSlideRect(QRectF(20, 20, 0, 0)).topLeft().toPoint());
+    ASSERT_TRUE(TSXPointer::click(empty));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !canvas->editingView(); }));
+    EXPECT_EQ(text->textStorage().string(), QStringLiteral("   "));
+    // The text's place on the screen holds light pixels of the placeholder
+    // on the dark slide.
+    const QRect place(canvas->mapToGlobal(canvas->widgetRectForSlideRect(text->bounds()).toAlignedRect().topLeft()),
+                      canvas->widgetRectForSlideRect(text->bounds()).toAlignedRect().size());
+    auto lightPixels = [&] {
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, place.x(), place.y(), place.width(), place.height()).toImage();
+        int light = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                light += qGray(shot.pixel(x, y)) > 160;
+        return light;
+    };
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return lightPixels() > 20; }, 3000))
+        << "the linked text is nothing on the canvas (" << lightPixels() << " light pixels)";
+    delegate.applicationWillTerminate();
+}
