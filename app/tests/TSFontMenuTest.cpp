@@ -239,7 +239,7 @@ TEST(TSFontMenuController, ARecentSlantedFaceKeepsItsFaceName)
             ASSERT_FALSE(menu->actions().isEmpty());
             QAction* recent = menu->actions().first();
             ASSERT_EQ(recent->property("tag").toInt(), 1) << qPrintable(fontName);
-            EXPECT_EQ(recent->text(), name + QLatin1Char(' ') + face) << qPrintable(fontName);
+            EXPECT_EQ(recent->text().toStdString(), (name + QLatin1Char(' ') + face).toStdString()) << qPrintable(fontName);
             QFont chosen;
             auto connection =
                 QObject::connect(&controller, &TSFontMenuController::fontChosen, [&chosen](const QFont& font) { chosen = font; });
