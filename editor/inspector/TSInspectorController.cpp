@@ -534,6 +534,10 @@ QWidget* TSInspectorController::makeSlidePage()
     connect(m_slideLabelField, &QComboBox::textActivated, this, &TSInspectorController::applySlideLabel);
     connect(m_slideLabelField->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { applySlideLabel(m_slideLabelField->currentText()); });
+    // Undo and Redo in the field: its own typing while some is not applied
+    // yet, else the slide's steps (an applied label goes and comes back).
+    // (The combo box has the keyboard and hands the keys to its line edit.)
+    m_slideLabelField->installEventFilter(this);
     layout->addWidget(labelled(inspectorText("TS_SLIDE_LABEL", "Label"), m_slideLabelField, page));
     m_slideHotKeyField = hotKeyFieldFactory() ? hotKeyFieldFactory()() : new QLineEdit;
     m_slideHotKeyField->setObjectName(QStringLiteral("slideHotKeyField"));
@@ -570,6 +574,19 @@ QWidget* TSInspectorController::makeSlidePage()
     connect(remove, &QPushButton::clicked, this, &TSInspectorController::deleteSelectedContentsRow);
     layout->addWidget(remove);
     return page;
+}
+
+bool TSInspectorController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_slideLabelField && watched == m_slideLabelField && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) && !m_slideLabelField->lineEdit()->isModified()) {
+            // Not taken here: the key goes to Edit > Undo or Redo.
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TSInspectorController::setHotKeyFieldFactory(HotKeyFieldFactory factory) { hotKeyFieldFactory() = std::move(factory); }

@@ -202,6 +202,10 @@ signals:
     // A flag or value changed: the pages show it.
     void inspectorChanged();
 
+protected:
+    // The Label field's Undo and Redo keys (see makeSlidePage).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     static void registerKeys(TSKeyRegistrar<TSInspectorController>& keys);
     friend class TSInspectorInternal::ContentsTableModel;

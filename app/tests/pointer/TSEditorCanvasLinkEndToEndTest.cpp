@@ -105,3 +105,63 @@ TEST_F(TSEditorCanvasTest, ALinkedTextShowsItsValueOnTheCanvasAtOnce)
         << "the linked text is nothing on the canvas (" << lightPixels() << " light pixels)";
     delegate.applicationWillTerminate();
 }
+
+// Ctrl+Z and Ctrl+Shift+Z typed with the Slide page's Label field focused:
+// an applied label is taken back and brought again (the field showing the
+// slide's label), typing not applied yet is undone and redone in the field.
+class TSSlideLabelKeys : public TSPointerAppTest {};
+
+TEST_F(TSSlideLabelKeys, CtrlZAndCtrlShiftZInTheLabelFieldUndoAndRedo)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(launch(delegate));
+    TSEditorController* editor = openOverlayEditor(delegate);
+    ASSERT_TRUE(editor);
+    const auto slide = editor->editingSlide();
+    ASSERT_TRUE(slide);
+    TSUndoManager* undo = delegate.overlayWindowController()->document()->undoManager();
+    TSInspectorController* inspector = editor->inspectorController();
+    QAbstractButton* page = inspector->pageSelectorCell(TSInspectorController::SlidePage);
+    ASSERT_TRUE(TSXPointer::click(page->mapToGlobal(QPoint(4, 4))));
+    auto* field = inspector->view()->findChild<QComboBox*>(QStringLiteral("slideLabelField"));
+    ASSERT_TRUE(field && field->isVisible() && field->lineEdit());
+    const QString before = slide->label();
+    undo->removeAllActions();
+    auto key = [](const char* name) {
+        ASSERT_TRUE(TSXPointer::key(QString::fromLatin1(name))) << name;
+        TSTestSupport::processEventsFor(50);
+    };
+    ASSERT_TRUE(TSXPointer::click(field->mapToGlobal(field->lineEdit()->geometry().center())));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return field->lineEdit()->hasFocus(); }));
+    key("ctrl+a");
+    ASSERT_TRUE(TSXPointer::type(QStringLiteral("Halftime")));
+    key("Return");
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return slide->label() == QLatin1String("Halftime"); }));
+    ASSERT_TRUE(field->lineEdit()->hasFocus());
+
+    // The applied label: Ctrl+Z takes it back, Ctrl+Shift+Z brings it again,
+    // the field following the slide each time and keeping the keyboard.
+    key("ctrl+z");
+    EXPECT_EQ(slide->label(), before);
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return field->currentText() == before; })) << field->currentText().toStdString();
+    key("ctrl+shift+z");
+    EXPECT_EQ(slide->label(), QStringLiteral("Halftime"));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return field->currentText() == QLatin1String("Halftime"); }))
+        << field->currentText().toStdString();
+    EXPECT_TRUE(field->lineEdit()->hasFocus());
+
+    // Typing not applied yet: the keys work in the field, the slide keeps its label.
+    ASSERT_TRUE(TSXPointer::type(QStringLiteral(" 2")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return field->currentText() == QLatin1String("Halftime 2"); }));
+    key("ctrl+z");
+    EXPECT_NE(field->currentText(), QStringLiteral("Halftime 2"));
+    EXPECT_EQ(slide->label(), QStringLiteral("Halftime"));
+    key("ctrl+shift+z");
+    EXPECT_EQ(field->currentText(), QStringLiteral("Halftime 2"));
+    EXPECT_EQ(slide->label(), QStringLiteral("Halftime"));
+    key("Return");
+    EXPECT_EQ(slide->label(), QStringLiteral("Halftime 2"));
+    key("ctrl+z");
+    EXPECT_EQ(slide->label(), QStringLiteral("Halftime"));
+    delegate.applicationWillTerminate();
+}
