@@ -584,3 +584,58 @@ TEST_F(TSSlideInspectorTest, TheElementsListNamesEveryElementOfTheSlide)
         << "the tile's badge did not show while the field has the keyboard";
     delegate.applicationWillTerminate();
 }
+
+// Two texts selected on the canvas: the Text page's Underline and centre
+// buttons change both through the canvas, each in one undo step.
+TEST_F(TSSlideInspectorTest, TheTextPageChangesEverySelectedText)
+{
+    TSAppDelegate delegate(&dialogs);
+    TSEditorController* editor = openOverlayEditor(delegate);
+    ASSERT_TRUE(editor);
+    TSInspectorController* inspector = editor->inspectorController();
+    TSGraphicView* canvas = editor->canvasView();
+    const auto slide = editor->editingSlide();
+    QList<std::shared_ptr<TSTextElement>> texts;
+    for (const char* words : {"HOME", "GUESTS"}) {
+        editor->toolButton(TSEditorController::TextTool)->click();
+        TSTestSupport::processEventsFor(5);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return canvas->editingView(); }));
+        QTest::keyClicks(canvas->editingView(), QString::fromLatin1(words));
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(QRectF(5, 5, 1, 1)).center().toPoint());
+        auto text = std::dynamic_pointer_cast<TSTextElement>(slide->displayElements().value(0));
+        ASSERT_TRUE(text && text->textStorage().string() == QLatin1String(words));
+        text->setBounds(QRectF(100, texts.isEmpty() ? 100 : 400, 600, 150));
+        texts.append(text);
+    }
+    TSUndoManager* undo = canvas->undoManager();
+    ASSERT_TRUE(undo);
+    // Ctrl+A on the canvas selects both.
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+    TSTestSupport::processEventsFor(20);
+    ASSERT_GE(canvas->selectionIndexes().count(), 2);
+    canvas->setSelectionIndexes(TSIndexSet::fromRange(0, 2));
+    TSTestSupport::processEventsFor(20);
+    QTest::mouseClick(inspector->pageSelectorCell(TSInspectorController::TextPage), Qt::LeftButton);
+    ASSERT_TRUE(inspector->underlineButton()->isEnabled());
+    const qsizetype steps = undo->undoCount();
+    QTest::mouseClick(inspector->underlineButton(), Qt::LeftButton);
+    TSTestSupport::processEventsFor(20);
+    for (const auto& text : texts)
+        EXPECT_EQ(text->textStorage().attributeAtIndex(TSTextAttributeName::underlineStyle, 0).toInt(), 1)
+            << text->textStorage().string().toStdString();
+    EXPECT_EQ(undo->undoCount(), steps + 1);
+    auto* centre = inspector->view()->findChild<QAbstractButton*>(QStringLiteral("alignCenterSegment"));
+    ASSERT_TRUE(centre);
+    QTest::mouseClick(centre, Qt::LeftButton);
+    TSTestSupport::processEventsFor(20);
+    for (const auto& text : texts)
+        EXPECT_EQ(text->textStorage().attributeAtIndex(TSTextAttributeName::paragraphStyle, 0).value<TSParagraphStyle>().alignment,
+                  TSTextAlignment::Center);
+    EXPECT_EQ(undo->undoCount(), steps + 2);
+    undo->undo();
+    undo->undo();
+    for (const auto& text : texts)
+        EXPECT_EQ(text->textStorage().attributeAtIndex(TSTextAttributeName::underlineStyle, 0).toInt(), 0);
+    delegate.applicationWillTerminate();
+}
