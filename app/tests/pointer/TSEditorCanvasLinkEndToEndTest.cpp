@@ -2,11 +2,14 @@
 // clicks on an X server: the canvas shows it at once.
 #include "TSPointerAppSupport.h"
 
+#include <QFile>
 #include <QTimer>
 #include <QToolButton>
 
 #include "TSDisplaySlide.h"
 #include "TSGraphicView.h"
+#include "TSModuleLayoutController.h"
+#include "TSDocumentLayoutView.h"
 #include "TSTextElement.h"
 
 class TSEditorCanvasTest : public TSPointerAppTest {
@@ -103,6 +106,52 @@ TEST_F(TSEditorCanvasTest, ALinkedTextShowsItsValueOnTheCanvasAtOnce)
     };
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return lightPixels() > 20; }, 3000))
         << "the linked text is nothing on the canvas (" << lightPixels() << " light pixels)";
+
+    // The overlay's tile clicked with the editor left: the output shows a
+    // bound copy, the slide's own text gets no binding and no token.
+    const auto overlay = delegate.overlayWindowController();
+    const auto document = overlay->document();
+    delegate.action(QStringLiteral("toggleEditor"))->trigger();
+    delegate.action(QStringLiteral("openLiveData"))->trigger();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return overlay->layoutView() && overlay->layoutView()->isVisible(); }))
+        << "the overlay's tiles did not show";
+    const TSIndexPath first{0, 0};
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return overlay->slideAtIndexPath(first) == slide; }));
+    const QRect tile = overlay->layoutView()->rectForItemAtIndexPath(first).toAlignedRect();
+    ASSERT_TRUE(TSXPointer::click(overlay->layoutView()->mapToGlobal(tile.center())));
+    const auto& shown = overlay->moduleLayoutController()->activeSlides();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return shown.size() == 1; }, 5000)) << "the tile's slide did not go up";
+    ASSERT_NE(shown.first(), slide);
+    auto shownText = std::dynamic_pointer_cast<TSTextElement>(shown.first()->displayElements().value(0));
+    ASSERT_TRUE(shownText && shownText != text);
+    EXPECT_FALSE(shownText->dynamicProperties().isEmpty()) << "the output's copy is not bound to the score";
+    EXPECT_EQ(text->textStorage().string(), QStringLiteral("   "));
+    EXPECT_TRUE(text->dynamicProperties().isEmpty());
+
+    // Back in the editor: the canvas still shows the placeholder.
+    ASSERT_EQ(openOverlayEditor(delegate), editor);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return editor->editingSlide() == slide; }));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return lightPixels() > 20; }, 3000))
+        << "the linked text is nothing on the canvas after the trigger (" << lightPixels() << " light pixels)";
+
+    // The saved file holds the text as typed, with its link and no binding.
+    TSError error;
+    ASSERT_TRUE(document->saveDocument(&error)) << error.localizedDescription().toStdString();
+    QFile file(document->fileURL());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("TStokenTS"));
+    auto stored = std::dynamic_pointer_cast<TSPresentationDocument>(
+        TivDocumentController::sharedDocumentController().makeDocumentWithContentsOfURL(
+            document->fileURL(), TSPresentationDocumentType, &error));
+    ASSERT_TRUE(stored) << error.localizedDescription().toStdString();
+    std::shared_ptr<TSTextElement> storedText;
+    for (const auto& s : stored->allSlides())
+        if (s->UUID() == slide->UUID())
+            storedText = std::dynamic_pointer_cast<TSTextElement>(s->displayElements().value(0));
+    ASSERT_TRUE(storedText);
+    EXPECT_EQ(storedText->textStorage().string(), QStringLiteral("   "));
+    EXPECT_EQ(storedText->storedDisplayName(), QStringLiteral("teamOneScore"));
+    EXPECT_TRUE(storedText->dynamicProperties().isEmpty());
     delegate.applicationWillTerminate();
 }
 
