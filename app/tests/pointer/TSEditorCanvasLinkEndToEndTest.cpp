@@ -115,6 +115,7 @@ TEST_F(TSEditorCanvasTest, ALinkedTextShowsItsValueOnTheCanvasAtOnce)
     delegate.action(QStringLiteral("openLiveData"))->trigger();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return overlay->layoutView() && overlay->layoutView()->isVisible(); }))
         << "the overlay's tiles did not show";
+    document->undoManager()->removeAllActions();
     const TSIndexPath first{0, 0};
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return overlay->slideAtIndexPath(first) == slide; }));
     const QRect tile = overlay->layoutView()->rectForItemAtIndexPath(first).toAlignedRect();
@@ -127,6 +128,7 @@ TEST_F(TSEditorCanvasTest, ALinkedTextShowsItsValueOnTheCanvasAtOnce)
     EXPECT_FALSE(shownText->dynamicProperties().isEmpty()) << "the output's copy is not bound to the score";
     EXPECT_EQ(text->textStorage().string(), QStringLiteral("   "));
     EXPECT_TRUE(text->dynamicProperties().isEmpty());
+    EXPECT_FALSE(document->undoManager()->canUndo()) << document->undoManager()->undoActionName().toStdString();
 
     // Back in the editor: the canvas still shows the placeholder.
     ASSERT_EQ(openOverlayEditor(delegate), editor);
