@@ -7,9 +7,9 @@
 #include <QToolButton>
 
 #include "TSDisplaySlide.h"
+#include "TSDocumentLayoutView.h"
 #include "TSGraphicView.h"
 #include "TSModuleLayoutController.h"
-#include "TSDocumentLayoutView.h"
 #include "TSTextElement.h"
 
 class TSEditorCanvasTest : public TSPointerAppTest {
@@ -34,7 +34,9 @@ protected:
 // A new text linked to the home score from the Data Link menu shows on the
 // canvas from the moment its editing ends: its placeholder while it holds
 // no word of its own, also when only spaces were typed over it, never
-// nothing; the slide's own text is left as it is.
+// nothing; the slide's own text is left as it is. Shown from the overlay's
+// tile, only the output's copy is bound: the canvas keeps the placeholder
+// and the saved file holds no binding or token.
 TEST_F(TSEditorCanvasTest, ALinkedTextShowsItsValueOnTheCanvasAtOnce)
 {
     TSAppDelegate delegate(&dialogs);
