@@ -107,6 +107,9 @@
 #include "TSEditorController.h"
 #include "TSEditorLayoutView.h"
 #include "TSGraphicView.h"
+#include "TSFontMenuController.h"
+#include "TSTextAttributes.h"
+#include "TSTextElement.h"
 #include "TSBundle.h"
 #include "TSCGBackground.h"
 #include "TSColorWell.h"
@@ -854,6 +857,7 @@ void TSAppDelegate::buildMenus()
     }
     connect(arrange, &QMenu::aboutToShow, this, &TSAppDelegate::validateMenuItems);
     connect(edit, &QMenu::aboutToShow, this, &TSAppDelegate::validateMenuItems);
+    addCanvasCommands(edit, arrange);
 
     QMenu* output = bar->addMenu(tr("&Output"));
     output->setToolTipsVisible(true);
@@ -925,6 +929,7 @@ void TSAppDelegate::validateEditMenuItems()
     for (const char* name : {"undo", "redo", "cut", "copy", "paste", "delete"})
         if (QAction* a = action(QString::fromLatin1(name)))
             a->setEnabled(m_window->validateMenuItem(a));
+    validateCanvasCommands();
 }
 
 void TSAppDelegate::addEditMenu(PlayerWindow* window)
@@ -2890,6 +2895,141 @@ TSGraphicView* TSAppDelegate::editorCanvasForCommands() const
     if (!editor || !editor->isVisible())
         return nullptr;
     return m_editorController->canvasView();
+}
+
+// ---------------------------------------------------------------- canvas commands
+
+namespace {
+// The keyboard's view in the main window, also while one of its menus is open.
+QWidget* focusForCommands(QWidget* window)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if ((!focus || qobject_cast<QMenu*>(focus)) && window)
+        focus = window->focusWidget();
+    return focus;
+}
+
+bool hasSelectedText(const TSGraphicView* canvas)
+{
+    for (const auto& graphic : canvas->selectedGraphics())
+        if (std::dynamic_pointer_cast<TSTextElement>(graphic))
+            return true;
+    return false;
+}
+
+// The first selected text's first font: the Format menu's Bold and Italic
+// add the trait when it lacks it, else take it away.
+QFont firstSelectedFont(const TSGraphicView* canvas)
+{
+    for (const auto& graphic : canvas->selectedGraphics())
+        if (auto text = std::dynamic_pointer_cast<TSTextElement>(graphic)) {
+            const QVariant font = text->textAttributes().value(TSTextAttributeName::font);
+            return font.isValid() ? font.value<QFont>() : TSTextAttributes::defaultFont();
+        }
+    return TSTextAttributes::defaultFont();
+}
+} // namespace
+
+void TSAppDelegate::addCanvasCommands(QMenu* edit, QMenu* align)
+{
+    // Ctrl+A selects every element while the canvas has the keyboard; in a
+    // text being edited it is the text's own (the item is then disabled).
+    QAction* layers = action(QStringLiteral("sendToBack"));
+    auto insert = [&](const char* name, const QString& title, std::function<void()> slot, const QKeySequence& key) {
+        QAction* a = addAction(edit, QString::fromLatin1(name), title, std::move(slot), key);
+        edit->removeAction(a);
+        edit->insertAction(layers, a);
+    };
+    auto perform = [this](const QString& command) {
+        if (TSGraphicView* canvas = editorCanvasForCommands())
+            canvas->performArrangementCommand(command);
+    };
+    insert("selectAll", tr("Select All"), [perform] { perform(QStringLiteral("selectAll")); }, QKeySequence::SelectAll);
+    insert("deselectAll", tr("Deselect All"), [perform] { perform(QStringLiteral("deselectAll")); },
+           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    edit->insertSeparator(layers);
+    addAction(align, QStringLiteral("makeNaturalSize"), tr("Make Natural Size"),
+              [perform] { perform(QStringLiteral("makeNaturalSize")); });
+
+    // The Format menu (made while the menu bar is built, so it follows Edit):
+    // the canvas passes each command to every selected element that takes
+    // text attributes.
+    QMenu* format = m_window->menuBar()->addMenu(tr("F&ormat"));
+    format->setObjectName(QStringLiteral("formatMenu"));
+    format->setToolTipsVisible(true);
+    auto relay = [this](const std::function<void(TSGraphicView&)>& command) {
+        TSGraphicView* canvas = editorCanvasForCommands();
+        if (!canvas || canvas->editingGraphic() || !hasSelectedText(canvas))
+            return;
+        TSUndoManager* undo = canvas->undoManager();
+        if (undo)
+            undo->beginUndoGrouping();
+        command(*canvas);
+        if (undo)
+            undo->endUndoGrouping();
+    };
+    auto trait = [relay](bool bold) {
+        relay([bold](TSGraphicView& canvas) {
+            const QFont first = firstSelectedFont(&canvas);
+            const bool add = bold ? !TSFontTraits::isBold(first) : !TSFontTraits::isItalic(first);
+            canvas.changeFont([bold, add](const QFont& f) {
+                QFont font = add ? (bold ? TSFontTraits::boldFont(f) : TSFontTraits::italicFont(f)) : f;
+                if (!add)
+                    bold ? font.setBold(false) : font.setItalic(false);
+                return font;
+            });
+        });
+    };
+    auto resize = [relay](double step) {
+        relay([step](TSGraphicView& canvas) {
+            canvas.changeFont([step](const QFont& f) {
+                QFont font = f;
+                font.setPointSizeF(std::max(1.0, f.pointSizeF() + step));
+                return font;
+            });
+        });
+    };
+    addAction(format, QStringLiteral("formatBold"), tr("Bold"), [trait] { trait(true); });
+    addAction(format, QStringLiteral("formatItalic"), tr("Italic"), [trait] { trait(false); });
+    addAction(format, QStringLiteral("formatUnderline"), tr("Underline"), [relay] { relay([](TSGraphicView& c) { c.underline(); }); });
+    format->addSeparator();
+    addAction(format, QStringLiteral("formatBigger"), tr("Bigger"), [resize] { resize(1); });
+    addAction(format, QStringLiteral("formatSmaller"), tr("Smaller"), [resize] { resize(-1); });
+    format->addSeparator();
+    addAction(format, QStringLiteral("formatAlignLeft"), tr("Align Left"), [relay] { relay([](TSGraphicView& c) { c.alignLeft(); }); });
+    addAction(format, QStringLiteral("formatAlignCenter"), tr("Center"), [relay] { relay([](TSGraphicView& c) { c.alignCenter(); }); });
+    addAction(format, QStringLiteral("formatAlignJustified"), tr("Justify"),
+              [relay] { relay([](TSGraphicView& c) { c.alignJustified(); }); });
+    addAction(format, QStringLiteral("formatAlignRight"), tr("Align Right"), [relay] { relay([](TSGraphicView& c) { c.alignRight(); }); });
+    for (QMenu* menu : {edit, align, format})
+        connect(menu, &QMenu::aboutToShow, this, &TSAppDelegate::validateCanvasCommands);
+    validateCanvasCommands();
+}
+
+void TSAppDelegate::validateCanvasCommands()
+{
+    TSGraphicView* canvas = editorCanvasForCommands();
+    QWidget* focus = focusForCommands(m_window);
+    const bool canvasFocused = canvas && focus == canvas;
+    const bool inCanvas = canvas && focus && (focus == canvas || canvas->isAncestorOf(focus));
+    auto set = [this](const char* name, bool enabled, const QString& why) {
+        if (QAction* a = action(QString::fromLatin1(name))) {
+            a->setEnabled(enabled);
+            a->setToolTip(enabled ? QString() : why);
+        }
+    };
+    const QString clickCanvas = tr("Click the slide editor's canvas first.");
+    set("selectAll", canvasFocused && !canvas->editingView(), clickCanvas);
+    set("deselectAll", inCanvas, clickCanvas);
+    QAction* natural = action(QStringLiteral("makeNaturalSize"));
+    set("makeNaturalSize", canvas && natural && canvas->validateMenuItem(natural),
+        tr("Select an element of the slide editor that is not at its natural size."));
+    const bool text = canvas && !canvas->editingGraphic() && hasSelectedText(canvas);
+    for (const char* name : {"formatBold", "formatItalic", "formatUnderline", "formatBigger", "formatSmaller", "formatAlignLeft",
+                             "formatAlignCenter", "formatAlignJustified", "formatAlignRight"})
+        set(name, text, canvas && canvas->editingGraphic()
+                            ? tr("While a text is edited, its characters take the inspector's Text page.")
+                            : tr("Select a text in the slide editor."));
 }
 
 bool TSAppDelegate::isLayerOrderActionEnabled() const { return m_layerOrderEditor && m_layerOrderEditor->isEditingObject(); }

@@ -263,6 +263,10 @@ public:
     bool isLayerOrderActionEnabled() const;
     // The editor's canvas while the editor is shown with a document.
     TSGraphicView* editorCanvasForCommands() const;
+    // Edit > Select All and Deselect All, Edit > Align > Make Natural Size and
+    // the Format menu's text commands on the editor canvas's selection.
+    void addCanvasCommands(QMenu* edit, QMenu* align);
+    void validateCanvasCommands();
     bool isLiveVideoToolbarItemEnabled() const;
 
     // Communication and network messages.

@@ -111,6 +111,15 @@ TSGraphicView::TSGraphicView(QWidget* parent) : QWidget(parent)
     m_contextMenu->setObjectName(QStringLiteral("canvasMenu"));
     QAction* rulers = m_contextMenu->addAction(L(QStringLiteral("TS_SHOW_RULER")), this, [this] { showOrHideRulers(); });
     rulers->setObjectName(QStringLiteral("showOrHideRulers"));
+    m_contextMenu->addSeparator();
+    // Select All, Deselect All and Make Natural Size, as in the Edit menu.
+    const std::pair<const char*, const char*> commands[] = {
+        {"selectAll", "Select All"}, {"deselectAll", "Deselect All"}, {"makeNaturalSize", "Make Natural Size"}};
+    for (const auto& [name, title] : commands) {
+        const QString command = QString::fromLatin1(name);
+        QAction* item = m_contextMenu->addAction(tr(title), this, [this, command] { performArrangementCommand(command); });
+        item->setObjectName(command);
+    }
     connect(m_contextMenu, &QMenu::aboutToShow, this, [this] {
         for (QAction* action : m_contextMenu->actions())
             action->setEnabled(validateMenuItem(action) && enclosingScrollView());
@@ -619,6 +628,27 @@ void TSGraphicView::paintEvent(QPaintEvent* event)
     m_pending = QRegion();
 }
 
+// A text with no visible character (a linked text whose words the game
+// gives, spaces typed over its placeholder) would be nothing on the canvas:
+// a copy of it that shows the placeholder is drawn in its place, as the
+// text shows after it is read again.
+std::shared_ptr<TSShapeElement> TSGraphicView::placeholderStandIn(const std::shared_ptr<TSShapeElement>& element)
+{
+    const auto text = std::dynamic_pointer_cast<TSTextElement>(element);
+    if (!text || std::dynamic_pointer_cast<TSTextCrawlerElement>(element) || !text->textStorage().string().trimmed().isEmpty())
+        return nullptr;
+    auto shown = std::dynamic_pointer_cast<TSTextElement>(text->copy());
+    if (!shown)
+        return nullptr;
+    QVariantMap attributes = text->textStorage().isEmpty() ? QVariantMap() : text->textStorage().attributesAtIndex(0);
+    if (!attributes.contains(TSTextAttributeName::font))
+        attributes.insert(TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), 32));
+    if (!attributes.contains(TSTextAttributeName::foregroundColor))
+        attributes.insert(TSTextAttributeName::foregroundColor, QColor(Qt::white));
+    shown->setTextStorage(TSAttributedString(TSTextElement::placeholderText, attributes));
+    return shown;
+}
+
 void TSGraphicView::drawRect(QPainter& painter, const QRectF& dirty)
 {
     m_lastDrawnCount = 0;
@@ -661,7 +691,10 @@ void TSGraphicView::drawRect(QPainter& painter, const QRectF& dirty)
         if (!element || !element->drawingBounds().intersects(dirty))
             continue;
         context.saveGState();
-        element->drawInView(context, this, element == m_editingGraphic ? editedElementDrawingHints : elementDrawingHints);
+        if (const auto shown = element == m_editingGraphic ? nullptr : placeholderStandIn(element))
+            shown->drawInView(context, this, elementDrawingHints);
+        else
+            element->drawInView(context, this, element == m_editingGraphic ? editedElementDrawingHints : elementDrawingHints);
         context.restoreGState();
         ++m_lastDrawnCount;
     }

@@ -373,6 +373,7 @@ private:
     void postFontNotificationsForSelection();
     void finalizeAddingElementWithoutUndo(const QList<std::shared_ptr<TSImageElement>>& elements);
     void insertElementsAtFront(const GraphicList& elements, const QString& actionKey);
+    static std::shared_ptr<TSShapeElement> placeholderStandIn(const std::shared_ptr<TSShapeElement>& element);
     void drawGuidelines(QPainter& painter);
     void drawBezierPath(QPainter& painter);
     void constructPath(QPainter& painter, TSBezierPathElement& path);

@@ -97,15 +97,17 @@ QString styleOf(const QFont& font)
 }
 
 // What a recent-font item shows: the family, and the face unless it is the
-// family's first (regular) one.
-QString displayNameOf(const QFont& font)
+// family's regular one (the upright face nearest a regular weight and a
+// normal width: the font database lists a family's faces in no set order).
+QString displayNameOf(const QString& family, const QString& style)
 {
-    const QString style = styleOf(font);
-    const QStringList styles = QFontDatabase::styles(font.family());
-    if (styles.isEmpty() || styles.first() == style)
-        return font.family();
-    return font.family() + QLatin1Char(' ') + style;
+    const bool slanted = QFontDatabase::font(family, style, 12).style() != QFont::StyleNormal;
+    if (QFontDatabase::styles(family).isEmpty() || (!slanted && nearestStyle(family, {QFont::Normal, false, 100}) == style))
+        return family;
+    return family + QLatin1Char(' ') + style;
 }
+
+QString displayNameOf(const QFont& font) { return displayNameOf(font.family(), styleOf(font)); }
 
 int traitsOf(const QString& family, const QString& style)
 {
@@ -254,7 +256,8 @@ void TSFontMenuController::handleFontSelection(QAction* item)
     const double size = m_selectedFont.pointSizeF() > 0 ? m_selectedFont.pointSizeF() : 12;
     // A face of the name, else the family of the name.
     QFont chosen = m_selectedFont;
-    if (const auto face = faceForName(name)) {
+    const auto face = faceForName(name);
+    if (face) {
         chosen = QFontDatabase::font(face->family, face->style, qRound(size));
         chosen.setFamily(face->family);
         chosen.setPointSizeF(size);
@@ -272,7 +275,9 @@ void TSFontMenuController::handleFontSelection(QAction* item)
         m_fakeFormatBarControl->setProperty("tag", 3);
         emit fontChosen(chosen);
     }
-    addRecentFont(fontNameFor(chosen.family(), styleOf(chosen)));
+    // A face keeps its own name in the list (its style may not be read back
+    // from the font made of it).
+    addRecentFont(face ? name : fontNameFor(chosen.family(), styleOf(chosen)));
     updateSelectionForFont(chosen, false);
 }
 
@@ -312,7 +317,10 @@ QAction* TSFontMenuController::menuItemForRecentFontName(const QString& fontName
     const std::optional<QFont> font = fontWithName(fontName);
     if (!font)
         return nullptr;
-    QAction* item = menu->addAction(displayNameOf(*font));
+    // Named by the face the name stands for, as the face menu names it: a
+    // font made from it may not carry its style's name.
+    const std::optional<Face> face = faceForName(fontName);
+    QAction* item = menu->addAction(face ? displayNameOf(face->family, face->style) : displayNameOf(*font));
     item->setData(fontName);
     item->setProperty("tag", 1);
     item->setCheckable(true);

@@ -219,3 +219,38 @@ TEST(TSFontMenuController, AChosenFamilyKeepsTheFacesWidthAndStoresTheFaceDrawn)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+// A recent font of a slanted face is offered under its face's whole name
+// ("Liberation Sans Italic", "DejaVu Sans Oblique"), as the face menu names
+// it, and choosing the item gives that face back.
+TEST(TSFontMenuController, ARecentSlantedFaceKeepsItsFaceName)
+{
+    auto& defaults = TSUserDefaults::standardUserDefaults();
+    QPushButton family, style;
+    TSFontMenuController controller(&family, &style);
+    int checked = 0;
+    for (const QString& name : QFontDatabase::families()) {
+        for (const QString& face : QFontDatabase::styles(name)) {
+            if (!face.contains(QLatin1String("Italic")) && !face.contains(QLatin1String("Oblique")))
+                continue;
+            const QString fontName = TSFontMenuController::fontNameFor(name, face);
+            defaults.setObject(QStringList{fontName}, recentKey);
+            std::unique_ptr<QMenu> menu(controller.fontMenuWithSubmenus(false));
+            ASSERT_FALSE(menu->actions().isEmpty());
+            QAction* recent = menu->actions().first();
+            ASSERT_EQ(recent->property("tag").toInt(), 1) << qPrintable(fontName);
+            EXPECT_EQ(recent->text().toStdString(), (name + QLatin1Char(' ') + face).toStdString()) << qPrintable(fontName);
+            QFont chosen;
+            auto connection =
+                QObject::connect(&controller, &TSFontMenuController::fontChosen, [&chosen](const QFont& font) { chosen = font; });
+            recent->trigger();
+            QObject::disconnect(connection);
+            EXPECT_EQ(chosen.family(), name);
+            EXPECT_TRUE(TSFontTraits::isItalic(chosen)) << qPrintable(fontName);
+            EXPECT_EQ(TSFontMenuController::recentFonts().first(), fontName);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0) << "no slanted face installed";
+    defaults.removeObjectForKey(recentKey);
+}

@@ -495,3 +495,147 @@ TEST_F(TSInspectorWindowTest, ATemplateItemAppliesItsSlideToTheSelectedSlides)
     delegate.applicationWillTerminate();
     QFile::remove(folder + QStringLiteral("/Sponsors.tiv6Template"));
 }
+
+namespace {
+class TSSlideInspectorTest : public TSInspectorWindowTest {
+protected:
+    static QStringList rowNames(const TSInspectorController* inspector)
+    {
+        QStringList names;
+        const QAbstractItemModel* model = inspector->contentsTable()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names.append(model->data(model->index(row, 0), Qt::DisplayRole).toString());
+        return names;
+    }
+    // What the window shows of a rectangle of the layout view, as the
+    // backing store holds it.
+    static QImage shown(QWidget* view, const QRect& rect)
+    {
+        QWidget* window = view->window();
+        const QRect inWindow(view->mapTo(window, rect.topLeft()), rect.size());
+        return window->screen()->grabWindow(window->winId(), inWindow.x(), inWindow.y(), inWindow.width(), inWindow.height()).toImage();
+    }
+};
+} // namespace
+
+// The Slide page's Elements list names every element: a shape and a new text
+// by their kind, a text by its words as soon as they are typed; a hot key
+// typed there is the slide's and shows on its tile while the field still has
+// the keyboard.
+TEST_F(TSSlideInspectorTest, TheElementsListNamesEveryElementOfTheSlide)
+{
+    TSAppDelegate delegate(&dialogs);
+    TSEditorController* editor = openOverlayEditor(delegate);
+    ASSERT_TRUE(editor);
+    TSInspectorController* inspector = editor->inspectorController();
+    TSGraphicView* canvas = editor->canvasView();
+    const auto slide = editor->editingSlide();
+    QTest::mouseClick(inspector->pageSelectorCell(TSInspectorController::SlidePage), Qt::LeftButton);
+    ASSERT_TRUE(inspector->contentsTable()->isVisible());
+
+    // A shape, then a text, from the tool buttons; a click beside them ends
+    // the text's editing.
+    editor->toolButton(TSEditorController::ShapeTool)->click();
+    TSTestSupport::processEventsFor(5);
+    editor->toolButton(TSEditorController::TextTool)->click();
+    TSTestSupport::processEventsFor(5);
+    auto text = std::dynamic_pointer_cast<TSTextElement>(slide->displayElements().value(0));
+    auto shape = std::dynamic_pointer_cast<TSShapeElement>(slide->displayElements().value(1));
+    ASSERT_TRUE(text && shape && !std::dynamic_pointer_cast<TSTextElement>(shape));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(QRectF(5, 5, 1, 1)).center().toPoint());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return rowNames(inspector).size() == slide->displayElements().size(); }));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return rowNames(inspector).value(0) == QLatin1String("Text"); }))
+        << rowNames(inspector).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(rowNames(inspector).value(1), QStringLiteral("Shape"));
+    for (const QString& name : rowNames(inspector)) {
+        EXPECT_FALSE(name.trimmed().isEmpty());
+        EXPECT_NE(name, QStringLiteral("None"));
+    }
+
+    // Words typed into the text name its row when the editing ends.
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(text->bounds()).center().toPoint());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return canvas->editingView() && canvas->editingGraphic() == text; }));
+    QTest::keyClicks(canvas->editingView(), QStringLiteral("HOME"));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(QRectF(5, 5, 1, 1)).center().toPoint());
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return rowNames(inspector).value(0) == QLatin1String("HOME"); }))
+        << rowNames(inspector).join(QStringLiteral(", ")).toStdString();
+
+    // The hot key: typed into its field, the slide has it and its tile shows
+    // the badge, the field keeping the keyboard.
+    auto* hotKey = inspector->view()->findChild<QLineEdit*>(QStringLiteral("slideHotKeyField"));
+    ASSERT_TRUE(hotKey && hotKey->isVisible());
+    QTest::mouseClick(hotKey, Qt::LeftButton);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return hotKey->hasFocus(); }));
+    hotKey->selectAll();
+    QTest::keyClick(hotKey, Qt::Key_Backspace);
+    TSTestSupport::processEventsFor(20);
+    ASSERT_TRUE(slide->hotKey().isEmpty());
+    auto* grid = editor->layoutView();
+    ASSERT_FALSE(editor->selectedIndexPaths().isEmpty());
+    const QRect tile = grid->rectForItemAtIndexPath(editor->selectedIndexPaths().first()).toAlignedRect();
+    ASSERT_FALSE(tile.isEmpty());
+    const QRect badge(tile.topLeft(), QSize(std::min(tile.width(), 40), std::min(tile.height(), 40)));
+    TSTestSupport::processEventsFor(20);
+    const QImage before = shown(grid, badge);
+    QTest::keyClicks(hotKey, QStringLiteral("h"));
+    EXPECT_EQ(slide->hotKey(), QStringLiteral("h"));
+    EXPECT_TRUE(hotKey->hasFocus());
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return shown(grid, badge) != before; }, 3000))
+        << "the tile's badge did not show while the field has the keyboard";
+    delegate.applicationWillTerminate();
+}
+
+// Two texts selected on the canvas: the Text page's Underline and centre
+// buttons change both through the canvas, each in one undo step.
+TEST_F(TSSlideInspectorTest, TheTextPageChangesEverySelectedText)
+{
+    TSAppDelegate delegate(&dialogs);
+    TSEditorController* editor = openOverlayEditor(delegate);
+    ASSERT_TRUE(editor);
+    TSInspectorController* inspector = editor->inspectorController();
+    TSGraphicView* canvas = editor->canvasView();
+    const auto slide = editor->editingSlide();
+    QList<std::shared_ptr<TSTextElement>> texts;
+    for (const char* words : {"HOME", "GUESTS"}) {
+        editor->toolButton(TSEditorController::TextTool)->click();
+        TSTestSupport::processEventsFor(5);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return canvas->editingView(); }));
+        QTest::keyClicks(canvas->editingView(), QString::fromLatin1(words));
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(QRectF(5, 5, 1, 1)).center().toPoint());
+        auto text = std::dynamic_pointer_cast<TSTextElement>(slide->displayElements().value(0));
+        ASSERT_TRUE(text && text->textStorage().string() == QLatin1String(words));
+        text->setBounds(QRectF(100, texts.isEmpty() ? 100 : 400, 600, 150));
+        texts.append(text);
+    }
+    TSUndoManager* undo = canvas->undoManager();
+    ASSERT_TRUE(undo);
+    // Ctrl+A on the canvas selects both.
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+    TSTestSupport::processEventsFor(20);
+    ASSERT_GE(canvas->selectionIndexes().count(), 2);
+    canvas->setSelectionIndexes(TSIndexSet::fromRange(0, 2));
+    TSTestSupport::processEventsFor(20);
+    QTest::mouseClick(inspector->pageSelectorCell(TSInspectorController::TextPage), Qt::LeftButton);
+    ASSERT_TRUE(inspector->underlineButton()->isEnabled());
+    const qsizetype steps = undo->undoCount();
+    QTest::mouseClick(inspector->underlineButton(), Qt::LeftButton);
+    TSTestSupport::processEventsFor(20);
+    for (const auto& text : texts)
+        EXPECT_EQ(text->textStorage().attributeAtIndex(TSTextAttributeName::underlineStyle, 0).toInt(), 1)
+            << text->textStorage().string().toStdString();
+    EXPECT_EQ(undo->undoCount(), steps + 1);
+    auto* centre = inspector->view()->findChild<QAbstractButton*>(QStringLiteral("alignCenterSegment"));
+    ASSERT_TRUE(centre);
+    QTest::mouseClick(centre, Qt::LeftButton);
+    TSTestSupport::processEventsFor(20);
+    for (const auto& text : texts)
+        EXPECT_EQ(text->textStorage().attributeAtIndex(TSTextAttributeName::paragraphStyle, 0).value<TSParagraphStyle>().alignment,
+                  TSTextAlignment::Center);
+    EXPECT_EQ(undo->undoCount(), steps + 2);
+    undo->undo();
+    undo->undo();
+    for (const auto& text : texts)
+        EXPECT_EQ(text->textStorage().attributeAtIndex(TSTextAttributeName::underlineStyle, 0).toInt(), 0);
+    delegate.applicationWillTerminate();
+}

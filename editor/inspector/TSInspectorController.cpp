@@ -79,6 +79,36 @@ QString inspectorText(const char* key, const char* english)
     return value.isEmpty() || value == QLatin1String(key) ? QString::fromUtf8(english) : value;
 }
 
+// What the contents table calls an element: the name it was given (a
+// data link's key), else a text's own words, else its kind, so that no row
+// reads "None" or stays blank.
+QString nameInContentsTable(const TSDisplayElement& element)
+{
+    if (!element.storedDisplayName().trimmed().isEmpty())
+        return element.storedDisplayName();
+    if (const auto* text = dynamic_cast<const TSTextElement*>(&element)) {
+        const QString words = text->textStorage().string().simplified();
+        if (!words.isEmpty() && words != TSTextElement::placeholderText)
+            return words;
+    }
+    static const std::pair<const char*, std::pair<const char*, const char*>> kinds[] = {
+        {"TSTextCrawlerElement", {"TS_KIND_CRAWLER", "Crawler"}},
+        {"TSTextElement", {"TS_KIND_TEXT", "Text"}},
+        {"TSBezierPathElement", {"TS_KIND_PATH", "Path"}},
+        {"TSVideoElement", {"TS_KIND_VIDEO", "Video"}},
+        {"TSLiveVideoElement", {"TS_KIND_LIVE_VIDEO", "Live Video"}},
+        {"TSImageElement", {"TS_KIND_IMAGE", "Image"}},
+        {"TSHTMLShapeElement", {"TS_KIND_WEB", "Web Page"}},
+        {"TSZoneElement", {"TS_KIND_ZONE", "Zone"}},
+        {"TSShapeElement", {"TS_KIND_SHAPE", "Shape"}},
+    };
+    const QString className = element.className();
+    for (const auto& [name, text] : kinds)
+        if (className == QLatin1String(name))
+            return inspectorText(text.first, text.second);
+    return element.displayName();
+}
+
 struct TagClass {
     qint32 tag;
     const char* className;
@@ -156,7 +186,7 @@ public:
         if (!element)
             return {};
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-            return element->displayName();
+            return nameInContentsTable(*element);
         if (role == Qt::SizeHintRole)
             return QSize(160, TSInspectorController::heightOfRow());
         return {};
@@ -297,6 +327,17 @@ TSInspectorController::TSInspectorController(TSElementArrayController* elementAr
     m_notificationTokens.push_back(center.addObserverForName(QStringLiteral("TSGraphicViewDidChangeFontAttributes"), nullptr,
                                                              [this](const TSNotification& n) { fontAttributesDidChange(n); }));
 
+    // A text's words, typed or put back, name its row.
+    m_notificationTokens.push_back(center.addObserverForName(
+        QStringLiteral("TSGraphicViewDidChangeElementAttribute"), nullptr, [this](const TSNotification&) {
+            if (m_contentsNamesScheduled)
+                return;
+            m_contentsNamesScheduled = true;
+            QTimer::singleShot(0, this, [this] {
+                m_contentsNamesScheduled = false;
+                m_contentsModel->refreshNames();
+            });
+        }));
     // Undo and redo change the selected elements behind the controls' backs.
     for (const QString& name : {TSUndoManagerDidUndoChangeNotification, TSUndoManagerDidRedoChangeNotification})
         m_notificationTokens.push_back(center.addObserverForName(name, nullptr, [this](const TSNotification&) {
@@ -493,10 +534,16 @@ QWidget* TSInspectorController::makeSlidePage()
     connect(m_slideLabelField, &QComboBox::textActivated, this, &TSInspectorController::applySlideLabel);
     connect(m_slideLabelField->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { applySlideLabel(m_slideLabelField->currentText()); });
+    // Undo and Redo in the field: its own typing while some is not applied
+    // yet, else the slide's steps (an applied label goes and comes back).
+    // (The combo box has the keyboard and hands the keys to its line edit.)
+    m_slideLabelField->installEventFilter(this);
     layout->addWidget(labelled(inspectorText("TS_SLIDE_LABEL", "Label"), m_slideLabelField, page));
     m_slideHotKeyField = hotKeyFieldFactory() ? hotKeyFieldFactory()() : new QLineEdit;
     m_slideHotKeyField->setObjectName(QStringLiteral("slideHotKeyField"));
     m_slideHotKeyField->setToolTip(inspectorText("TS_SLIDE_HOT_KEY_TOOLTIP", "Typed in the main window and followed by Enter, the letter shows this slide"));
+    // The key is the slide's as soon as it is typed, its badge on the tile with it.
+    connect(m_slideHotKeyField, &QLineEdit::textEdited, this, &TSInspectorController::applySlideHotKeyField);
     connect(m_slideHotKeyField, &QLineEdit::editingFinished, this, &TSInspectorController::applySlideHotKeyField);
     layout->addWidget(labelled(inspectorText("TS_SLIDE_HOT_KEY", "Hot Key"), m_slideHotKeyField, page));
 
@@ -529,6 +576,19 @@ QWidget* TSInspectorController::makeSlidePage()
     return page;
 }
 
+bool TSInspectorController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_slideLabelField && watched == m_slideLabelField && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) && !m_slideLabelField->lineEdit()->isModified()) {
+            // Not taken here: the key goes to Edit > Undo or Redo.
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void TSInspectorController::setHotKeyFieldFactory(HotKeyFieldFactory factory) { hotKeyFieldFactory() = std::move(factory); }
 
 void TSInspectorController::applySlideHotKeyField()
@@ -538,6 +598,7 @@ void TSInspectorController::applySlideHotKeyField()
         return;
     slide->setHotKey(m_slideHotKeyField->text());
     TSNotificationCenter::defaultCenter().post(QStringLiteral("HotKeyDidChange"));
+    TSNotificationCenter::defaultCenter().post(QStringLiteral("SlideNeedsUpdate"));
 }
 
 QWidget* TSInspectorController::makeObjectPage()
@@ -592,7 +653,8 @@ QWidget* TSInspectorController::makeTextPage()
     connect(m_fontSizeField, &QSpinBox::editingFinished, this, [this] {
         const int size = m_fontSizeField->value();
         if (size != m_fontSize)
-            changeTargetText([size](TSTextElement& t) { t.changeFontSize(size); });
+            changeTargetText([size](TSTextElement& t) { t.changeFontSize(size); },
+                             [size](TSGraphicView& c) { c.changeFontSize(size); });
     });
     text_->addWidget(labelled(inspectorText("TS_FONT_SIZE", "Size"), m_fontSizeField, m_textGroup));
 
@@ -616,27 +678,26 @@ QWidget* TSInspectorController::makeTextPage()
     m_underlineButton = traitButton("underlineButton", "underline", QStringLiteral("U"));
     connect(m_boldButton, &QAbstractButton::clicked, this, [this] {
         const bool add = m_boldButton->property("tag").toULongLong() == boldTrait;
-        changeTargetText([add](TSTextElement& t) {
-            t.changeFont([add](const QFont& f) {
-                QFont font = add ? TSFontTraits::boldFont(f) : f;
-                if (!add)
-                    font.setBold(false);
-                return font;
-            });
-        });
+        const auto bold = [add](const QFont& f) {
+            QFont font = add ? TSFontTraits::boldFont(f) : f;
+            if (!add)
+                font.setBold(false);
+            return font;
+        };
+        changeTargetText([bold](TSTextElement& t) { t.changeFont(bold); }, [bold](TSGraphicView& c) { c.changeFont(bold); });
     });
     connect(m_italicButton, &QAbstractButton::clicked, this, [this] {
         const bool add = m_italicButton->property("tag").toULongLong() == italicTrait;
-        changeTargetText([add](TSTextElement& t) {
-            t.changeFont([add](const QFont& f) {
-                QFont font = add ? TSFontTraits::italicFont(f) : f;
-                if (!add)
-                    font.setItalic(false);
-                return font;
-            });
-        });
+        const auto italic = [add](const QFont& f) {
+            QFont font = add ? TSFontTraits::italicFont(f) : f;
+            if (!add)
+                font.setItalic(false);
+            return font;
+        };
+        changeTargetText([italic](TSTextElement& t) { t.changeFont(italic); }, [italic](TSGraphicView& c) { c.changeFont(italic); });
     });
-    connect(m_underlineButton, &QAbstractButton::clicked, this, [this] { changeTargetText([](TSTextElement& t) { t.underline(); }); });
+    connect(m_underlineButton, &QAbstractButton::clicked, this,
+            [this] { changeTargetText([](TSTextElement& t) { t.underline(); }, [](TSGraphicView& c) { c.underline(); }); });
     traitsLayout->addStretch(1);
     text_->addWidget(traits);
     auto* alignments = new QWidget(m_textGroup);
@@ -673,7 +734,8 @@ QWidget* TSInspectorController::makeTextPage()
     m_fontColorWell->setObjectName(QStringLiteral("fontColorWell"));
     connect(m_fontColorWell, &TSColorWell::colorChanged, this, [this](const QColor& color) {
         if (!m_refreshing && color != m_fontColor)
-            changeTargetText([color](TSTextElement& t) { t.changeFontColor(color); });
+            changeTargetText([color](TSTextElement& t) { t.changeFontColor(color); },
+                             [color](TSGraphicView& c) { c.changeFontColor(color); });
     });
     text_->addWidget(labelled(inspectorText("TS_FONT_COLOR", "Colour"), m_fontColorWell, m_textGroup));
     m_outlineField = new QSpinBox;
@@ -684,14 +746,16 @@ QWidget* TSInspectorController::makeTextPage()
         if (width == m_fontOutline)
             return;
         setFontOutline(width);
-        changeTargetText([width](TSTextElement& t) { t.changeTextStrokeWidth(width); });
+        changeTargetText([width](TSTextElement& t) { t.changeTextStrokeWidth(width); },
+                         [width](TSGraphicView& c) { c.changeTextStrokeWidth(width); });
     });
     text_->addWidget(labelled(inspectorText("TS_OUTLINE", "Outline"), m_outlineField, m_textGroup));
     m_strokeColorWell = new TSColorWellWithAlpha;
     m_strokeColorWell->setObjectName(QStringLiteral("strokeColorWell"));
     connect(m_strokeColorWell, &TSColorWell::colorChanged, this, [this](const QColor& color) {
         if (!m_refreshing && color != m_fontStrokeColor)
-            changeTargetText([color](TSTextElement& t) { t.changeTextStrokeColor(color); });
+            changeTargetText([color](TSTextElement& t) { t.changeTextStrokeColor(color); },
+                             [color](TSGraphicView& c) { c.changeTextStrokeColor(color); });
     });
     text_->addWidget(labelled(inspectorText("TS_OUTLINE_COLOR", "Outline Colour"), m_strokeColorWell, m_textGroup));
 
@@ -718,7 +782,8 @@ QWidget* TSInspectorController::makeTextPage()
         if (m_refreshing)
             return;
         if (!m_shadowCheckBox->isChecked()) {
-            changeTargetText([](TSTextElement& t) { t.changeTextShadow(std::nullopt); });
+            changeTargetText([](TSTextElement& t) { t.changeTextShadow(std::nullopt); },
+                             [](TSGraphicView& c) { c.changeTextShadow(std::nullopt); });
             return;
         }
         m_textShadow->setAngle(m_shadowAngleField->value());
@@ -730,7 +795,8 @@ QWidget* TSInspectorController::makeTextPage()
         textShadow.offset = value.offset;
         textShadow.blurRadius = value.blurRadius;
         textShadow.color = value.color;
-        changeTargetText([textShadow](TSTextElement& t) { t.changeTextShadow(textShadow); });
+        changeTargetText([textShadow](TSTextElement& t) { t.changeTextShadow(textShadow); },
+                         [textShadow](TSGraphicView& c) { c.changeTextShadow(textShadow); });
     };
     connect(m_shadowCheckBox, &QCheckBox::clicked, this, applyShadow);
     for (QDoubleSpinBox* field : {m_shadowAngleField, m_shadowLengthField, m_shadowRadiusField})
@@ -741,14 +807,16 @@ QWidget* TSInspectorController::makeTextPage()
     connect(m_kerningField, &QDoubleSpinBox::editingFinished, this, [this] {
         const double kern = m_kerningField->value();
         if (kern != m_kerning)
-            changeTargetText([kern](TSTextElement& t) { t.changeKerning(kern); });
+            changeTargetText([kern](TSTextElement& t) { t.changeKerning(kern); },
+                             [kern](TSGraphicView& c) { c.changeKerning(kern); });
     });
     text_->addWidget(labelled(inspectorText("TS_KERNING", "Kerning"), m_kerningField, m_textGroup));
     m_leadingField = spin("leadingField", 0, 500);
     connect(m_leadingField, &QDoubleSpinBox::editingFinished, this, [this] {
         const double spacing = m_leadingField->value();
         if (spacing != m_leading)
-            changeTargetText([spacing](TSTextElement& t) { t.changeLeading(float(spacing)); });
+            changeTargetText([spacing](TSTextElement& t) { t.changeLeading(float(spacing)); },
+                             [spacing](TSGraphicView& c) { c.changeLeading(float(spacing)); });
     });
     text_->addWidget(labelled(inspectorText("TS_LEADING", "Line Spacing"), m_leadingField, m_textGroup));
 
@@ -1349,17 +1417,27 @@ QList<std::shared_ptr<TSTextElement>> TSInspectorController::targetTextElements(
     return targets;
 }
 
-void TSInspectorController::changeTargetText(const std::function<void(TSTextElement&)>& change)
+void TSInspectorController::changeTargetText(const std::function<void(TSTextElement&)>& change,
+                                             const std::function<void(TSGraphicView&)>& relay)
 {
     const auto targets = targetTextElements();
     if (targets.isEmpty())
         return;
+    // A text edited in place takes the change on its selected characters;
+    // otherwise the canvas passes it to every selected element that takes it.
+    const bool editing = m_canvas && m_canvas->editingGraphic();
+    const bool relayed = m_canvas && relay && !editing;
+    const bool grouped = relayed ? m_canvas->selectionIndexes().count() > 1 : targets.size() > 1;
     TSUndoManager* undo = targets.first()->undoManager();
-    if (undo && targets.size() > 1)
+    if (undo && grouped)
         undo->beginUndoGrouping();
-    for (const auto& text : targets)
-        change(*text);
-    if (undo && targets.size() > 1)
+    if (relayed) {
+        relay(*m_canvas);
+    } else {
+        for (const auto& text : targets)
+            change(*text);
+    }
+    if (undo && grouped)
         undo->endUndoGrouping();
     readTextAttributesFromTargets();
 }
@@ -1382,7 +1460,10 @@ void TSInspectorController::changeTextAlignmentAction(int segment)
     if (segment < 0 || segment > 3)
         return;
     const TSTextAlignment alignment_ = actions[segment];
-    changeTargetText([alignment_](TSTextElement& t) { t.applyAlignment(alignment_); });
+    static void (TSGraphicView::*const relays[])() = {&TSGraphicView::alignLeft, &TSGraphicView::alignCenter,
+                                                      &TSGraphicView::alignRight, &TSGraphicView::alignJustified};
+    const auto relay = relays[segment];
+    changeTargetText([alignment_](TSTextElement& t) { t.applyAlignment(alignment_); }, [relay](TSGraphicView& c) { (c.*relay)(); });
     alignment();
 }
 
@@ -1397,22 +1478,22 @@ void TSInspectorController::changeFontAction(int tag, const QString& title)
     qCInfo(lcInspector, "%s newFamily:%s", "changeFontAction", qPrintable(title));
     if (tag == 0) {
         // Each run keeps its face's width, weight and slant where the family has them.
-        changeTargetText([title](TSTextElement& t) {
-            t.convertFontsWithFunction([title](const QFont& font) { return TSFontMenuController::fontInFamily(font, title); });
-        });
+        const auto inFamily = [title](const QFont& font) { return TSFontMenuController::fontInFamily(font, title); };
+        changeTargetText([inFamily](TSTextElement& t) { t.convertFontsWithFunction(inFamily); },
+                         [inFamily](TSGraphicView& c) { c.changeFont(inFamily); });
     } else if (tag == 1) {
         const QString postScript = postscriptNameForFace(title);
         if (postScript.isEmpty())
             return;
-        changeTargetText([postScript](TSTextElement& t) {
-            t.convertFontsWithFunction([postScript](const QFont& font) {
-                auto face = TSFontMenuController::fontWithName(postScript, font.pointSizeF());
-                if (!face)
-                    return font;
-                face->setPointSizeF(font.pointSizeF());
-                return *face;
-            });
-        });
+        const auto toFace = [postScript](const QFont& font) {
+            auto face = TSFontMenuController::fontWithName(postScript, font.pointSizeF());
+            if (!face)
+                return font;
+            face->setPointSizeF(font.pointSizeF());
+            return *face;
+        };
+        changeTargetText([toFace](TSTextElement& t) { t.convertFontsWithFunction(toFace); },
+                         [toFace](TSGraphicView& c) { c.changeFont(toFace); });
     } else {
         qCWarning(lcInspector, "*** Text inspector: Unknown sender tag: %ld (sender %s)", long(tag), qPrintable(title));
     }

@@ -202,6 +202,10 @@ signals:
     // A flag or value changed: the pages show it.
     void inspectorChanged();
 
+protected:
+    // The Label field's Undo and Redo keys (see makeSlidePage).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     static void registerKeys(TSKeyRegistrar<TSInspectorController>& keys);
     friend class TSInspectorInternal::ContentsTableModel;
@@ -225,7 +229,8 @@ private:
     // The text elements a text control changes: the one being edited, else
     // the selected ones.
     QList<std::shared_ptr<TSTextElement>> targetTextElements() const;
-    void changeTargetText(const std::function<void(TSTextElement&)>& change);
+    void changeTargetText(const std::function<void(TSTextElement&)>& change,
+                          const std::function<void(TSGraphicView&)>& relay = {});
     void readTextAttributesFromTargets();
     void applyOpacityField();
 
@@ -264,6 +269,7 @@ private:
     bool m_traitTagsScheduled = false;
     bool m_inspectorUpdateScheduled = false;
     bool m_contentsReloadScheduled = false;
+    bool m_contentsNamesScheduled = false;
     bool m_refreshing = false;
     TSIndexSet m_draggedRowIndexes;
 
