@@ -113,8 +113,8 @@ TEST_F(TSEditorCanvasTest, ALinkedTextShowsItsValueOnTheCanvasAtOnce)
     // bound copy, the slide's own text gets no binding and no token.
     const auto overlay = delegate.overlayWindowController();
     const auto document = overlay->document();
+    // Window > Editor goes back to the overlay that opened the editor.
     delegate.action(QStringLiteral("toggleEditor"))->trigger();
-    delegate.action(QStringLiteral("openLiveData"))->trigger();
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return overlay->layoutView() && overlay->layoutView()->isVisible(); }))
         << "the overlay's tiles did not show";
     document->undoManager()->removeAllActions();
