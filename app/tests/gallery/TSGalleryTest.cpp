@@ -753,3 +753,67 @@ TEST(TSLegibilityChecks, EachFaultMadeOnPurposeIsFound)
     for (const Finding& f : none)
         ADD_FAILURE() << f.kind.toStdString() << " " << f.widget.toStdString() << ": " << f.detail.toStdString();
 }
+
+// A red note of about 2:1 is found, by its colour as drawn: one given by a
+// style sheet on the pane's dark grey, and one in a list row's own widget
+// over the selected row's blue (the palette says neither). The same notes in
+// colours that read at 4.5:1 or better are not.
+TEST(TSLegibilityChecks, ALowContrastNoteIsFound)
+{
+    struct Row {
+        const char* name;
+        QString style;
+        bool selected;
+        bool found;
+    };
+    const Row rows[] = {
+        {"a dark red note on dark grey", QStringLiteral("color: #a9261f;"), false, true},
+        {"a light red note on a selected row", QStringLiteral("color: #eb5f67;"), true, true},
+        {"a light red note on dark grey", QStringLiteral("color: #ff8a80;"), false, false},
+        {"white on a dark red badge on a selected row",
+         QStringLiteral("color: white; background-color: #b3261e; padding: 1px 6px;"), true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget window;
+        window.setObjectName(QStringLiteral("testView"));
+        window.setAutoFillBackground(true);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, QColor(45, 45, 45));
+        window.setPalette(palette);
+        window.resize(400, 120);
+        auto* layout = new QVBoxLayout(&window);
+        auto* note = new QLabel(QStringLiteral("Not shown until a zone is chosen"));
+        note->setObjectName(QStringLiteral("note"));
+        note->setStyleSheet(row.style);
+        if (row.selected) {
+            // A list whose row carries the note in a widget of its own, the row selected.
+            auto* list = new QListWidget;
+            list->setObjectName(QStringLiteral("list"));
+            QPalette lp = list->palette();
+            lp.setColor(QPalette::Highlight, QColor(36, 88, 176));
+            list->setPalette(lp);
+            auto* item = new QListWidgetItem(list);
+            item->setSizeHint(QSize(300, 40));
+            auto* cell = new QWidget;
+            auto* cellLayout = new QHBoxLayout(cell);
+            cellLayout->addWidget(note, 0, Qt::AlignLeft);
+            list->setItemWidget(item, cell);
+            list->setCurrentItem(item);
+            item->setSelected(true);
+            layout->addWidget(list);
+        } else {
+            layout->addWidget(note);
+        }
+        window.show();
+        TSTestSupport::processEventsFor(10);
+        const QList<Finding> found = TSLegibility::check(&window);
+        QStringList seen;
+        bool hit = false;
+        for (const Finding& f : found) {
+            seen << f.kind + QLatin1Char(' ') + f.widget + QStringLiteral(": ") + f.detail;
+            hit = hit || (f.kind == QLatin1String("contrast") && f.widget.contains(QLatin1String("note")));
+        }
+        EXPECT_EQ(hit, row.found) << "found: " << seen.join(QStringLiteral("; ")).toStdString();
+    }
+}

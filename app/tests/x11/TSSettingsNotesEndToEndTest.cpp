@@ -1,11 +1,13 @@
 // The notes of the sport settings' panes on a 1280 x 800 screen, the main
 // window maximised: an advertisement's zone note and "Select a Zone" with
-// no zone yet, and the custom sport's Min/Max refusal, each read whole where
-// it shows (or carried whole by its tool tip), without scrolling.
+// no zone yet, and the custom sport's Min/Max refusal and refused title
+// after their keys, each read whole where it shows (or carried whole by its
+// tool tip), without scrolling: the refusals drawn whole in the pane's view.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -61,6 +63,48 @@ std::string wholeOrTipped(const QLabel* label)
     return (fits ? "hidden in part by its pane (" : "cut in the label (") + std::to_string(needed.width()) + "x" +
            std::to_string(needed.height()) + " in " + std::to_string(inside.width()) + "x" +
            std::to_string(inside.height()) + "), no tool tip";
+}
+
+// What is wrong with the label's drawing in the scroll pane that holds it, or
+// empty: the label lies wholly in the pane's visible part, and its text's
+// pixels (the note's colour, far from the pane's ground) reach from the
+// text's top to its foot there: whole letters, not only their tops.
+std::string drawnWholeInPane(QLabel* label)
+{
+    QScrollArea* area = nullptr;
+    for (QWidget* w = label->parentWidget(); w && !area; w = w->parentWidget())
+        area = qobject_cast<QScrollArea*>(w);
+    if (!area)
+        return "in no scroll pane";
+    QWidget* viewport = area->viewport();
+    const QRect at(label->mapTo(viewport, QPoint(0, 0)), label->size());
+    if (!viewport->rect().contains(at))
+        return "at " + std::to_string(at.y()) + ".." + std::to_string(at.bottom()) + " of a pane showing 0.." +
+               std::to_string(viewport->height() - 1);
+    const QImage shot = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shot.devicePixelRatio();
+    const QColor ink = label->palette().color(label->foregroundRole());
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < at.height(); ++y)
+        for (int x = 0; x < at.width(); ++x) {
+            const QColor c(shot.pixel(int((at.x() + x) * ratio), int((at.y() + y) * ratio)));
+            if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 90) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    const QFontMetrics metrics(label->font());
+    const QRect needed = metrics.boundingRect(label->contentsRect(), Qt::TextWordWrap | int(label->alignment()), label->text());
+    if (top < 0)
+        return "no pixel of the note's colour in the pane";
+    // Its lines' letters from cap height to baseline: most of the lines' height.
+    const int lines = std::max(1, needed.height() / metrics.lineSpacing());
+    const int drawn = bottom - top + 1;
+    if (drawn < (lines - 1) * metrics.lineSpacing() + metrics.capHeight() - 2)
+        return "its ink spans " + std::to_string(drawn) + " px of " + std::to_string(lines) + " line(s)";
+    return {};
 }
 
 // For a look at the page: TS_TEST_SCREENSHOT_DIR=<folder>.
@@ -196,7 +240,30 @@ TEST(TSSettingsNotesEndToEnd, NotesAreWholeOrCarryATipAt1280x800)
     settle(200);
     EXPECT_EQ(status->text(), QStringLiteral("Min cannot be above Max (a Max of 0 or empty is no limit)."));
     EXPECT_EQ(wholeOrTipped(status), std::string()) << "without scrolling";
+    EXPECT_EQ(drawnWholeInPane(status), std::string()) << "the Min/Max refusal";
+    screenshot(delegate->window(), "custom-min-above-max.png");
     EXPECT_EQ(teams->controls()->value(0)->min(), 0) << "refused";
+
+    // A second control given the first one's title: refused, the reason
+    // whole in the pane's view.
+    ASSERT_TRUE(chooseFromMenu(add, QStringLiteral("Single")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return teams->controls() && teams->controls()->size() == 2 && field("titleField"); }, 3000));
+    const QString taken = teams->controls()->value(0)->title().value_or(QString());
+    ASSERT_FALSE(taken.isEmpty());
+    ASSERT_TRUE(typeInto("titleField", taken));
+    QLabel* refused = nullptr;
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            refused = teams->inspectorViewContainer() ? teams->inspectorViewContainer()->findChild<QLabel*>(QStringLiteral("titleStatusLabel")) : nullptr;
+            return refused && refused->isVisible() && !refused->text().isEmpty();
+        },
+        3000));
+    settle(200);
+    EXPECT_TRUE(refused->text().startsWith(QStringLiteral("Another control of this panel is called"))) << refused->text().toStdString();
+    EXPECT_EQ(wholeOrTipped(refused), std::string()) << "without scrolling";
+    EXPECT_EQ(drawnWholeInPane(refused), std::string()) << "the refused title";
+    screenshot(delegate->window(), "custom-title-taken.png");
+    EXPECT_NE(teams->controls()->value(1)->title().value_or(QString()), taken) << "refused";
     ASSERT_TRUE(click(custom->editSettingsButton()));
     SportsSettingsDialogs::setShared(nullptr);
     delegate->applicationWillTerminate();

@@ -99,7 +99,7 @@ TEST(DeviceControlledNotifierView, NoticeNamesTheDeviceOnGreenAndTurnsRed)
     notifier.setControllerDeviceStoppedCommunicating(false);
     EXPECT_EQ(noticeColor(notifier), QColor::fromRgbF(0, 0.5, 0, 1));
     notifier.setControllerDeviceStoppedCommunicating(true);
-    EXPECT_EQ(noticeColor(notifier), QColor(Qt::red));
+    EXPECT_EQ(noticeColor(notifier), DeviceControlledNotifierView::stoppedColor());
 
     notifier.setDeviceLabel(QStringLiteral("a Serial Device"));
     EXPECT_EQ(notifier.deviceControlledNotifierTextField()->text(), QStringLiteral("Controlled by a Serial Device"));
