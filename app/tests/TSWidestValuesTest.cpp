@@ -458,7 +458,9 @@ TEST(TSWidestValues, ScreenCellsKeepFifteenCapitalsAndThreeDigitsWhole)
         TSTestSupport::processEventsFor(50);
         for (QLineEdit* name : teams) {
             EXPECT_EQ(name->text(), widest);
-            EXPECT_TRUE(showsAllOf(name)) << "football's name field shows all of it: " << where(name, view);
+            EXPECT_TRUE(showsAllOf(name)) << "football's name field shows all of it: " << where(name, view) << " needs "
+                                          << name->fontMetrics().horizontalAdvance(name->text()) << " font "
+                                          << name->font().pointSize() << " view " << view->width();
             EXPECT_TRUE(inside(name, view)) << where(name, view);
         }
     }
