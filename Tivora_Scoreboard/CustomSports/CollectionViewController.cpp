@@ -88,9 +88,10 @@ QLabel* statusLabel(const QString& name)
 }
 
 // Keeps the widget scrolled into its pane's view whole while it shows: its
-// place and height settle only as the pane's layouts run (a wrapped
-// refusal takes its height once it has its width), so each move or resize
-// of it scrolls the pane again. Ends when the widget hides.
+// place and height, and the pane's length, settle only as the pane's
+// layouts run (a wrapped refusal takes its height once it has its width),
+// so each move or resize of it, and each new length of the pane, scrolls
+// the pane again. Ends when the widget hides.
 class TSRevealInPane : public QObject {
 public:
     static constexpr const char* name = "revealInPane";
@@ -99,6 +100,8 @@ public:
     {
         setObjectName(QLatin1String(name));
         widget->installEventFilter(this);
+        // The pane's length grows once its layouts run: scrolled again then.
+        connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { reveal(); });
         reveal();
     }
 
