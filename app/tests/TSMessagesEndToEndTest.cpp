@@ -270,9 +270,11 @@ TEST(TSMessagesOverTheBoard, AMessageAndACountdownShowBelowTheBoardsClockAndScor
 {
     const struct {
         int width, height;
-    } outputs[] = {{1920, 1080}, {1280, 800}};
+        bool afterLaunch; // the output's size changed in the preferences with the board up
+    } outputs[] = {{1920, 1080, false}, {1280, 800, false}, {1280, 800, true}};
     for (const auto& output : outputs) {
-        SCOPED_TRACE(std::to_string(output.width) + "x" + std::to_string(output.height));
+        SCOPED_TRACE(std::to_string(output.width) + "x" + std::to_string(output.height) +
+                     (output.afterLaunch ? " set with the board up" : ""));
         // Where the 1920 x 1080 board lies on this output.
         const double scale = std::min(output.width / 1920.0, output.height / 1080.0);
         const QPointF offset((output.width - 1920 * scale) / 2, (output.height - 1080 * scale) / 2);
@@ -283,8 +285,8 @@ TEST(TSMessagesOverTheBoard, AMessageAndACountdownShowBelowTheBoardsClockAndScor
         TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
         TSToolView::setAnimationDuration(0);
         ScriptedDialogs dialogs;
-        TSDisplaySettingsController::sharedController().setOutputWidth(output.width);
-        TSDisplaySettingsController::sharedController().setOutputHeight(output.height);
+        TSDisplaySettingsController::sharedController().setOutputWidth(output.afterLaunch ? 1920 : output.width);
+        TSDisplaySettingsController::sharedController().setOutputHeight(output.afterLaunch ? 1080 : output.height);
         const QString bundle = TSAppDelegate::defaultUserDataPath();
         ASSERT_FALSE(bundle.isEmpty());
         TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
@@ -298,6 +300,12 @@ TEST(TSMessagesOverTheBoard, AMessageAndACountdownShowBelowTheBoardsClockAndScor
         SportViewController* screen = openBasketballInShownWindow(delegate);
         ASSERT_TRUE(screen);
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
+        if (output.afterLaunch) {
+            // As the Display pane sets them.
+            TSDisplaySettingsController::sharedController().setOutputWidth(output.width);
+            TSDisplaySettingsController::sharedController().setOutputHeight(output.height);
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return settledOutputFrame().size() == QSize(output.width, output.height); }, 10000));
+        }
         delegate.action(QStringLiteral("openAnnouncements"))->trigger();
         auto* module = qobject_cast<TSAnnouncementController*>(delegate.announcementsController());
         ASSERT_TRUE(module);
@@ -319,7 +327,7 @@ TEST(TSMessagesOverTheBoard, AMessageAndACountdownShowBelowTheBoardsClockAndScor
             const char* title;
             const char* typed; // into the form's first row; null for none
         };
-        for (const Row& row : {Row{"Message", "Doors open at seven tonight"}, Row{"Countdown", nullptr}}) {
+        for (const Row& row : {Row{"Message", "Half time show at 8:15"}, Row{"Countdown", nullptr}}) {
             SCOPED_TRACE(row.title);
             int index = -1;
             for (int i = 0; i < module->messages().size(); ++i)

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -22,15 +23,20 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextStream>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "AdvertisementViewController.h"
 #include "MLBServiceHosts.h"
 #include "OverlayWindowController.h"
 #include "PlayerWindowController.h"
+#include "SportEditorViewController.h"
 #include "SportViewController.h"
+#include "TSSportsAdvertisement.h"
+#include "TSSportsData.h"
 #include "TSAppMenuTestSupport.h"
 #include "TSAppTestSupport.h"
 #include "TSGallery.h"
@@ -162,11 +168,22 @@ protected:
                     gallery.capture(path, main);
                     break;
                 }
+            // In a window of its own (its header's button), nobody chosen yet.
+            if (sport.last() == QLatin1String("Basketball") && module->isOpen())
+                if (auto* windowed = main->findChild<QToolButton*>(QStringLiteral("toggleWindowedButton"));
+                    windowed && windowed->isVisible()) {
+                    gallery.open(sport + QStringList{QStringLiteral("Players"), QStringLiteral("Windowed")}, windowed, false);
+                    if (module->isWindowed())
+                        module->toggleWindowed();
+                    TSTestSupport::processEventsFor(10);
+                }
             // Closed again, so that the next pictures show only what their own items open.
             revealMenuOf(players, main);
             if (module->isOpen())
                 players->trigger();
         }
+        if (sport.last() == QLatin1String("Basketball"))
+            walkAdvertisements(gallery, delegate, sport);
         walkDeviceOptions(gallery, delegate, sport);
         TSTestSupport::processEventsFor(5);
     }
@@ -310,6 +327,16 @@ protected:
         const QStringList path{QStringLiteral("Window"), QStringLiteral("Editor")};
         gallery.capture(path, main);
         gallery.walkTabs(path, main, editor);
+        // With the Audio bin open below it, as the operator keeps it: the tools keep their titles whole.
+        if (QAction* audio = delegate.action(QStringLiteral("openAudioBin")); audio && audio->isEnabled()) {
+            revealMenuOf(audio, main);
+            audio->trigger();
+            TSTestSupport::processEventsFor(30);
+            gallery.capture(path + QStringList{QStringLiteral("Audio Bin")}, main);
+            revealMenuOf(audio, main);
+            audio->trigger();
+            TSTestSupport::processEventsFor(10);
+        }
         QAction* leave = delegate.action(QStringLiteral("toggleEditor"));
         revealMenuOf(leave, main);
         EXPECT_TRUE(leave->isEnabled()) << "Window ▸ Editor leaves the editor";
@@ -467,6 +494,47 @@ protected:
         TSTestSupport::processEventsFor(20);
         if (overlay->isShowingWindow())
             overlayItem->trigger();
+        TSTestSupport::processEventsFor(10);
+    }
+
+    // Settings ▸ Advertisements with an entry that has no zone yet (no zone made), and its report window.
+    void walkAdvertisements(TSGallery& gallery, TSAppDelegate& delegate, const QStringList& sport)
+    {
+        SportViewController* screen = delegate.sportViewController();
+        ASSERT_TRUE(screen && screen->sportsData());
+        QWidget* view = screen->view();
+        auto* settings = view->findChild<QPushButton*>(QStringLiteral("editSettingsButton"));
+        auto* list = view->findChild<QAbstractItemView*>(QStringLiteral("sourceTableView"));
+        ASSERT_TRUE(settings && list);
+        const QVariant kept = screen->sportsData()->valueForKey(QStringLiteral("advertisements"));
+        auto ad = std::make_shared<TSSportsAdvertisement>();
+        ad->setDirectoryPath(QDir::homePath() + QStringLiteral("/Advertisements/Sponsors of the season"));
+        screen->sportsData()->setValueForKey(QStringLiteral("advertisements"),
+                                             QVariant::fromValue(QList<std::shared_ptr<TSSportsAdvertisement>>{ad}));
+        if (!settings->isChecked())
+            settings->click();
+        TSTestSupport::processEventsFor(20);
+        const QStringList path = sport + QStringList{TSGallery::title(settings->text()), QStringLiteral("Advertisements")};
+        bool shown = false;
+        for (int row = 0; list->model() && row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (TSGallery::title(index.data().toString()) != QLatin1String("Advertisements"))
+                continue;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+            TSTestSupport::processEventsFor(20);
+            shown = true;
+        }
+        EXPECT_TRUE(shown) << "Settings lists Advertisements";
+        AdvertisementViewController* ads = screen->editorController()->advertisementEditorController();
+        if (shown && ads->adTableView()->rowCount() > 0) {
+            ads->adTableView()->selectRow(0);
+            TSTestSupport::processEventsFor(10);
+            gallery.capture(path + QStringList{QStringLiteral("No Zone")}, view->window());
+            gallery.open(path + QStringList{TSGallery::title(ads->reportButton()->text())}, ads->reportButton());
+        }
+        if (settings->isChecked())
+            settings->click();
+        screen->sportsData()->setValueForKey(QStringLiteral("advertisements"), kept);
         TSTestSupport::processEventsFor(10);
     }
 

@@ -421,8 +421,12 @@ void checkDrawn(QList<Finding>& out, QWidget* w, const QWidget* root, const QIma
     }
     // A label's text as drawn, against what is really behind it: a colour
     // of a style sheet, a selected row's ground under a row's own widgets.
+    // (Words and figures: a lone separator's few pixels are a mark.)
+    const auto readable = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    };
     if (auto* label = qobject_cast<QLabel*>(w); label && label->pixmap().isNull() && label->movie() == nullptr &&
-                                                 !textOf(label).trimmed().isEmpty()) {
+                                                 readable(textOf(label))) {
         const QImage drawn = partOf(shot, root, w, w->contentsRect());
         QColor ground;
         const double reached = drawn.width() >= 4 && drawn.height() >= 4 ? drawnContrast(drawn, &ground) : 21.0;

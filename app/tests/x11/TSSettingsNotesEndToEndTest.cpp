@@ -19,7 +19,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include "AboutWindowController.h"
 #include "AdvertisementViewController.h"
+#include "AdvertisementWindowController.h"
 #include "CollectionViewController.h"
 #include "CustomControlsDocument.h"
 #include "CustomEditorViewController.h"
@@ -265,6 +267,112 @@ TEST(TSSettingsNotesEndToEnd, NotesAreWholeOrCarryATipAt1280x800)
     screenshot(delegate->window(), "custom-title-taken.png");
     EXPECT_NE(teams->controls()->value(1)->title().value_or(QString()), taken) << "refused";
     ASSERT_TRUE(click(custom->editSettingsButton()));
+    SportsSettingsDialogs::setShared(nullptr);
+    delegate->applicationWillTerminate();
+}
+
+namespace {
+
+// The window's place as the X server has it: its frame's top (title bar
+// included) and its inside's foot, in root coordinates.
+struct OnScreen {
+    int frameTop = -1;
+    int bottom = -1;
+    int left = -1;
+    int right = -1;
+};
+
+OnScreen placeOf(const QWidget* window)
+{
+    OnScreen place;
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(windowId(window))});
+    int x = 0, y = 0, width = 0, height = 0;
+    for (const QString& line : info.split(QLatin1Char('\n'))) {
+        const QString value = line.section(QLatin1Char(':'), 1).trimmed();
+        if (line.contains(QLatin1String("Absolute upper-left X")))
+            x = value.toInt();
+        else if (line.contains(QLatin1String("Absolute upper-left Y")))
+            y = value.toInt();
+        else if (line.trimmed().startsWith(QLatin1String("Width:")))
+            width = value.toInt();
+        else if (line.trimmed().startsWith(QLatin1String("Height:")))
+            height = value.toInt();
+    }
+    if (width <= 0 || height <= 0)
+        return place;
+    place.frameTop = window->frameGeometry().top();
+    place.bottom = y + height;
+    place.left = x;
+    place.right = x + width;
+    return place;
+}
+
+std::string offScreen(const QWidget* window, const QSize& screen)
+{
+    const OnScreen at = placeOf(window);
+    if (at.bottom < 0)
+        return "not mapped";
+    if (at.frameTop >= 0 && at.bottom <= screen.height() && at.left >= 0 && at.right <= screen.width())
+        return {};
+    return "frame top " + std::to_string(at.frameTop) + ", foot " + std::to_string(at.bottom) + ", sides " +
+           std::to_string(at.left) + ".." + std::to_string(at.right) + " on a screen of " +
+           std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+}
+
+} // namespace
+
+// On a 1280 x 800 screen under a window manager: About grown by its License
+// and Acknowledgments buttons, and the Advertisement Report opened from the
+// settings, each wholly on the screen, title bar and foot.
+TEST(TSSettingsNotesEndToEnd, AboutAndTheAdvertisementReportStayOnTheScreen)
+{
+    const QSize screenSize = QGuiApplication::primaryScreen()->size();
+    ASSERT_LE(screenSize.height(), 800) << "run on a 1280 x 800 screen";
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    TSQuietSportsDialogs sportsDialogs;
+    SportsSettingsDialogs::setShared(&sportsDialogs);
+    ScriptedDialogs dialogs;
+    auto delegate = std::make_unique<TSAppDelegate>(&dialogs);
+    ASSERT_NO_FATAL_FAILURE(launchIntoBasketball(*delegate));
+    maximise(delegate->window());
+
+    // Tivora Scoreboard > About, then each of its buttons.
+    delegate->action(QStringLiteral("showAboutWindow"))->trigger();
+    AboutWindowController* about = delegate->aboutWindowController();
+    QWidget* window = about->window();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return window->isVisible() && placeOf(window).bottom > 0; }, 5000))
+        << "About is shown";
+    for (QPushButton* button : {about->licenseButton(), about->acknowledgmentsButton()}) {
+        SCOPED_TRACE(button->text().toStdString());
+        ASSERT_TRUE(click(button));
+        // Grown: its content's height reached, and the window placed there.
+        ASSERT_TRUE(TSTestSupport::waitUntil(
+            [&] { return about->additionalContentContainer()->height() == about->additionalContentHeight() &&
+                         about->additionalContentHeight() > 0; },
+            5000))
+            << "the window grows to show what the button opens";
+        settle(300);
+        EXPECT_EQ(offScreen(window, screenSize), "") << window->width() << "x" << window->height();
+        screenshot(window, "about-grown.png");
+    }
+    window->close();
+
+    // Settings > Advertisements > Advertisement Report.
+    SportViewController* screen = delegate->sportViewController();
+    ASSERT_TRUE(click(screen->editSettingsButton()));
+    SportEditorViewController* editor = screen->editorController();
+    ASSERT_TRUE(clickSettingsRow(editor, QStringLiteral("Advertisements")));
+    AdvertisementViewController* ads = editor->advertisementEditorController();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return ads->reportButton()->isVisible(); }, 3000));
+    ASSERT_TRUE(click(ads->reportButton()));
+    QWidget* report = ads->adLogWindowController()->window();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return report->isVisible() && placeOf(report).bottom > 0; }, 5000))
+        << "the report's window is shown";
+    settle(300);
+    EXPECT_EQ(offScreen(report, screenSize), "") << report->width() << "x" << report->height();
+    report->close();
+    ASSERT_TRUE(click(screen->editSettingsButton()));
     SportsSettingsDialogs::setShared(nullptr);
     delegate->applicationWillTerminate();
 }
