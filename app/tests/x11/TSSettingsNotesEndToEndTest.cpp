@@ -321,13 +321,13 @@ std::string offScreen(const QWidget* window, const QSize& screen)
 
 } // namespace
 
-// On a 1280 x 800 screen under a window manager: About grown by its License
-// and Acknowledgments buttons, and the Advertisement Report opened from the
-// settings, each wholly on the screen, title bar and foot.
+// On a 1280 x 800 and a 1920 x 1080 screen under a window manager: About
+// grown by its License and Acknowledgments buttons, and the Advertisement
+// Report opened from the settings, each wholly on the screen, title bar and
+// foot.
 TEST(TSSettingsNotesEndToEnd, AboutAndTheAdvertisementReportStayOnTheScreen)
 {
     const QSize screenSize = QGuiApplication::primaryScreen()->size();
-    ASSERT_LE(screenSize.height(), 800) << "run on a 1280 x 800 screen";
     resetAppState();
     TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
     TSQuietSportsDialogs sportsDialogs;
@@ -345,6 +345,7 @@ TEST(TSSettingsNotesEndToEnd, AboutAndTheAdvertisementReportStayOnTheScreen)
         << "About is shown";
     for (QPushButton* button : {about->licenseButton(), about->acknowledgmentsButton()}) {
         SCOPED_TRACE(button->text().toStdString());
+        ASSERT_TRUE(activate(window)) << "About in front";
         ASSERT_TRUE(click(button));
         // Grown: its content's height reached, and the window placed there.
         ASSERT_TRUE(TSTestSupport::waitUntil(
