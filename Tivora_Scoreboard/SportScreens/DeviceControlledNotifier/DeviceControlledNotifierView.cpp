@@ -250,7 +250,7 @@ void DeviceControlledNotifierView::layoutNotice()
         const int buttons = m_optionsButton ? m_optionsButton->sizeHint().width() + 4 : 0;
         room = header->width() - others - buttons - chrome;
     }
-    const int comfortable = 72 * metrics.averageCharWidth();
+    const int comfortable = 120 * metrics.averageCharWidth();
     const int limit = std::min(room, comfortable);
     int widestWord = 0;
     for (const QString& word : words)
