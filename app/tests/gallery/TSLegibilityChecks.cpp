@@ -430,7 +430,8 @@ void checkDrawn(QList<Finding>& out, QWidget* w, const QWidget* root, const QIma
         const QImage drawn = partOf(shot, root, w, w->contentsRect());
         QColor ground;
         const double reached = drawn.width() >= 4 && drawn.height() >= 4 ? drawnContrast(drawn, &ground) : 21.0;
-        if (reached < kMinimumContrast)
+        // Nothing drawn there at all (the label under a view floating over it) is for other checks.
+        if (reached > 1.05 && reached < kMinimumContrast)
             add(out, QStringLiteral("contrast"), w,
                 QStringLiteral("text as drawn on %1 reaches %2:1").arg(ground.name()).arg(reached, 0, 'f', 2));
     }

@@ -156,6 +156,11 @@ TEST(TSSettingsNotesEndToEnd, NotesAreWholeOrCarryATipAt1280x800)
     EXPECT_TRUE(cell->zoneNote()->text().contains(QStringLiteral("No zone yet"))) << cell->zoneNote()->text().toStdString();
     EXPECT_TRUE(cell->zoneNote()->text().contains(QStringLiteral("Zones"))) << "says where zones are made";
     EXPECT_EQ(wholeOrTipped(cell->zoneNote()), std::string()) << cell->zoneNote()->text().toStdString();
+    // The pop-up keeps its width: the folder's path keeps the room for its text.
+    EXPECT_GE(cell->folderLabel()->width() + 1,
+              std::min(cell->folderLabel()->fontMetrics().horizontalAdvance(cell->folderLabel()->text()), cell->width() / 3))
+        << "the folder's path squeezed to " << cell->folderLabel()->width() << " px beside a pop-up of "
+        << cell->zonePopUpButton()->width() << " px";
     screenshot(delegate->window(), "ad-no-zone-defined.png");
     // "Select a Zone" opens and says that there is no zone, and how to make one.
     QComboBox* box = cell->zonePopUpButton();
