@@ -580,6 +580,19 @@ void TSEditorController::layoutBackground()
     m_editorBannerBackground->setVisible(m_showEditorBanner);
     const int top = int(m_topConstraint);
     const QRect area(0, top, bounds.width(), std::max(0, bounds.height() - top));
+    // The canvas's column keeps its tools on their lines where the editor has
+    // the room (its other columns at their least), else all the room there
+    // is, its tools onto more lines rather than cut.
+    if (auto* middle = m_editorSplitView->findChild<QWidget*>(QStringLiteral("elementToolView"));
+        middle && m_editorSplitView->count() == 3) {
+        int others = m_editorSplitView->handleWidth() * 2;
+        for (int i : {0, 2})
+            others += std::max(m_editorSplitView->widget(i)->minimumSizeHint().width(),
+                               m_editorSplitView->widget(i)->minimumWidth());
+        const QWidget* tools = middle->findChild<QWidget*>(QStringLiteral("toolButtonMatrix"));
+        const int oneLine = tools ? tools->sizeHint().width() : 0;
+        middle->setMinimumWidth(std::clamp(area.width() - others, 0, oneLine));
+    }
     m_editorSplitView->setGeometry(area);
     m_noEditorAvailable->setGeometry(area);
 }
