@@ -184,7 +184,6 @@ private:
     void alert(QWidget* parent, const QString& message, const QString& informative = QString());
 
     std::map<QString, std::shared_ptr<TSTemplateDocument>> _documentsByPath;
-    std::map<QString, QSizeF> _ownSizesByPath; // as read from each file
     QString m_cachedDefaultDirectory;
     QString m_cachedSupportFolder;
     std::shared_ptr<TSDisplaySlide> m_blankSlide;

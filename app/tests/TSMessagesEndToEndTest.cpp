@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include "OverlayWindowController.h"
 #include "SportViewController.h"
@@ -271,10 +272,13 @@ TEST(TSMessagesOverTheBoard, AMessageAndACountdownShowBelowTheBoardsClockAndScor
     const struct {
         int width, height;
         bool afterLaunch; // the output's size changed in the preferences with the board up
-    } outputs[] = {{1920, 1080, false}, {1280, 800, false}, {1280, 800, true}};
+        bool goneTemplate; // the template last chosen as the default is no longer in its folder
+    } outputs[] = {{1280, 800, false, false}, {1920, 1080, false, false}, {1280, 800, true, false},
+                   {1280, 800, false, true},   {1280, 1024, false, true},  {1920, 1200, false, false}};
     for (const auto& output : outputs) {
         SCOPED_TRACE(std::to_string(output.width) + "x" + std::to_string(output.height) +
-                     (output.afterLaunch ? " set with the board up" : ""));
+                     (output.afterLaunch ? " set with the board up" : "") +
+                     (output.goneTemplate ? " the chosen template gone" : ""));
         // Where the 1920 x 1080 board lies on this output.
         const double scale = std::min(output.width / 1920.0, output.height / 1080.0);
         const QPointF offset((output.width - 1920 * scale) / 2, (output.height - 1080 * scale) / 2);
@@ -291,6 +295,11 @@ TEST(TSMessagesOverTheBoard, AMessageAndACountdownShowBelowTheBoardsClockAndScor
         ASSERT_FALSE(bundle.isEmpty());
         TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
         QDir().mkpath(bundle);
+        if (output.goneTemplate)
+            TSUserDefaults::standardUserDefaults().setObject(
+                QVariantMap{{QStringLiteral("filePath"), bundle + QStringLiteral("/Templates/Removed.tiv6Template")},
+                            {QStringLiteral("slideIndex"), 0}},
+                QStringLiteral("TSLastSelectedPresentationDocumentTemplate"));
         QByteArray clocks = countdownClock;
         clocks.replace("0:00:02", "0:10:00");
         ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/Clocks.xml"), clocks));
@@ -371,7 +380,27 @@ TEST(TSMessagesOverTheBoard, AMessageAndACountdownShowBelowTheBoardsClockAndScor
             QTest::mouseClick(module->toolBarContainer()->buttons().first(), Qt::LeftButton);
             EXPECT_TRUE(TSTestSupport::waitUntil([&] { return changedOutputPixels(board, settledOutputFrame(), board.rect()) == 0; }, 10000));
         }
+        // The next start reads the template's file: it keeps its own size
+        // whatever the output's (once saved stretched to 1280 x 800, the
+        // message was placed on the whole output, below the board). The
+        // template is read once a process, in the first session here.
+        if (&output != &outputs[0]) {
+            delegate.applicationWillTerminate();
+            continue;
+        }
+        const QString defaultTemplate = TSTemplateController::sharedTemplateController().defaultTemplatePath();
+        if (const auto document = TSDocumentController::sharedDocumentController().documentForURL(defaultTemplate)) {
+            EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !document->isDocumentEdited(); }, 10000))
+                << "the default template's autosave";
+        }
         delegate.applicationWillTerminate();
+        QFile file(defaultTemplate);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        QXmlStreamReader xml(&file);
+        ASSERT_TRUE(xml.readNextStartElement());
+        EXPECT_EQ(QStringLiteral("%1 x %2").arg(xml.attributes().value(QLatin1String("width")), xml.attributes().value(QLatin1String("height"))).toStdString(),
+                  "1920 x 1080")
+            << "the default template's file after a session at this output size";
     }
 }
 
