@@ -266,19 +266,23 @@ const char* const kBoardFigures[] = {"clock", "teamOneScore", "teamTwoScore", "t
 // board on a 1920 x 1080 output and on a 1280 x 800 one (the board fitted
 // whole, bands above and below): one line in the strip at the bottom that
 // the boards leave free, inside the board, the clock, scores, names and
-// period unchanged. Costs about 7 s an output: one program start, two messages.
+// period unchanged; also at 1280 x 1024 and 1920 x 1200, on hockey's and
+// soccer's boards, and after a session at 1280 x 800 the default template's
+// file keeps its own size for the next start. Costs about 4 s an output.
 TEST(TSMessagesOverTheBoard, AMessageAndACountdownShowBelowTheBoardsClockAndScores)
 {
     const struct {
         int width, height;
         bool afterLaunch; // the output's size changed in the preferences with the board up
         bool goneTemplate; // the template last chosen as the default is no longer in its folder
+        const char* sport = "BasketballButton";
     } outputs[] = {{1280, 800, false, false}, {1920, 1080, false, false}, {1280, 800, true, false},
-                   {1280, 800, false, true},   {1280, 1024, false, true},  {1920, 1200, false, false}};
+                   {1280, 800, false, true},  {1280, 1024, false, true, "HockeyButton"},
+                   {1920, 1200, false, false, "SoccerButton"}};
     for (const auto& output : outputs) {
         SCOPED_TRACE(std::to_string(output.width) + "x" + std::to_string(output.height) +
                      (output.afterLaunch ? " set with the board up" : "") +
-                     (output.goneTemplate ? " the chosen template gone" : ""));
+                     (output.goneTemplate ? " the chosen template gone" : "") + " " + output.sport);
         // Where the 1920 x 1080 board lies on this output.
         const double scale = std::min(output.width / 1920.0, output.height / 1080.0);
         const QPointF offset((output.width - 1920 * scale) / 2, (output.height - 1080 * scale) / 2);
@@ -306,8 +310,13 @@ TEST(TSMessagesOverTheBoard, AMessageAndACountdownShowBelowTheBoardsClockAndScor
 
         TSAppDelegate delegate(&dialogs);
         ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-        SportViewController* screen = openBasketballInShownWindow(delegate);
+        auto* button = delegate.sportSelectorWindow()->findChild<QPushButton*>(QLatin1String(output.sport));
+        ASSERT_TRUE(button);
+        button->click();
+        SportViewController* screen = delegate.sportViewController();
         ASSERT_TRUE(screen);
+        delegate.window()->resize(1600, 1000);
+        delegate.window()->show();
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
         if (output.afterLaunch) {
             // As the Display pane sets them.
