@@ -11,6 +11,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLayout>
+#include <QSpacerItem>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -66,6 +68,118 @@
 using namespace TSUIColor;
 
 Q_LOGGING_CATEGORY(lcEditor, "editor.controller")
+
+namespace {
+
+// The editor's tool rows: the buttons left to right, onto a further line
+// where the canvas's column is too narrow for them all, so that each keeps
+// its whole title. A stretch takes a line's spare width (what follows it
+// stands at the line's right).
+class TSToolFlowLayout : public QLayout {
+public:
+    TSToolFlowLayout() { setSpacing(4); }
+    ~TSToolFlowLayout() override
+    {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+
+    void addStretch() { addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum)); }
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override
+    {
+        // All on one line.
+        int width = 0;
+        int height = 0;
+        for (QLayoutItem* item : m_items)
+            if (!item->isEmpty() && !item->spacerItem()) {
+                width += item->sizeHint().width() + spacing();
+                height = std::max(height, item->sizeHint().height());
+            }
+        const QMargins m = contentsMargins();
+        return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
+    }
+    QSize minimumSize() const override
+    {
+        // The widest button on a line of its own.
+        QSize size;
+        for (QLayoutItem* item : m_items)
+            if (!item->isEmpty() && !item->spacerItem())
+                size = size.expandedTo(item->minimumSize().expandedTo(item->sizeHint()));
+        const QMargins m = contentsMargins();
+        return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    // The lines' height; the items placed when place is set.
+    int arrange(const QRect& rect, bool place) const
+    {
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        int y = area.y();
+        qsizetype first = 0;
+        while (first < m_items.size()) {
+            // The items of this line.
+            int width = 0;
+            int height = 0;
+            qsizetype last = first;
+            bool stretch = false;
+            for (; last < m_items.size(); ++last) {
+                QLayoutItem* item = m_items[last];
+                if (item->spacerItem()) {
+                    stretch = true;
+                    continue;
+                }
+                if (item->isEmpty())
+                    continue;
+                const int w = item->sizeHint().width();
+                if (width > 0 && width + spacing() + w > area.width())
+                    break;
+                width += (width > 0 ? spacing() : 0) + w;
+                height = std::max(height, item->sizeHint().height());
+            }
+            if (place) {
+                const int spare = stretch ? std::max(0, area.width() - width) : 0;
+                int x = area.x();
+                bool begun = false;
+                for (qsizetype i = first; i < last; ++i) {
+                    QLayoutItem* item = m_items[i];
+                    if (item->spacerItem()) {
+                        x += spare;
+                        continue;
+                    }
+                    if (item->isEmpty())
+                        continue;
+                    x += begun ? spacing() : 0;
+                    begun = true;
+                    const QSize size = item->sizeHint();
+                    item->setGeometry(QRect(QPoint(x, y + (height - size.height()) / 2), size));
+                    x += size.width();
+                }
+            }
+            y += height + (last < m_items.size() ? spacing() : 0);
+            first = last > first ? last : first + 1;
+        }
+        return y - area.y() + contentsMargins().top() + contentsMargins().bottom();
+    }
+
+    QList<QLayoutItem*> m_items;
+};
+
+} // namespace
 
 namespace {
 
@@ -320,7 +434,7 @@ void TSEditorController::buildViews()
     auto* toolRows = new QVBoxLayout(tools);
     toolRows->setContentsMargins(4, 4, 4, 4);
     toolRows->setSpacing(4);
-    auto* toolsLayout = new QHBoxLayout;
+    auto* toolsLayout = new TSToolFlowLayout;
     toolsLayout->setContentsMargins(0, 0, 0, 0);
     toolRows->addLayout(toolsLayout);
     m_toolButtonMatrix = new QButtonGroup(this);
@@ -349,8 +463,7 @@ void TSEditorController::buildViews()
     m_liveDataPopUpButton->setMenu(m_dataLinkMenu);
     m_liveDataPopUpButton->hide();
     toolsLayout->addWidget(m_liveDataPopUpButton);
-    toolsLayout->addStretch(1);
-    toolsLayout = new QHBoxLayout;
+    toolsLayout = new TSToolFlowLayout;
     toolsLayout->setContentsMargins(0, 0, 0, 0);
     toolRows->addLayout(toolsLayout);
 
@@ -401,7 +514,7 @@ void TSEditorController::buildViews()
     showLayout->addWidget(show);
     m_showButton = show;
     m_showButtonBackgroundView = showBackground;
-    toolsLayout->addStretch(1);
+    toolsLayout->addStretch();
     toolsLayout->addWidget(showBackground);
     middleLayout->addWidget(tools);
 
@@ -473,6 +586,19 @@ void TSEditorController::layoutBackground()
     m_editorBannerBackground->setVisible(m_showEditorBanner);
     const int top = int(m_topConstraint);
     const QRect area(0, top, bounds.width(), std::max(0, bounds.height() - top));
+    // The canvas's column keeps its tools on their lines where the editor has
+    // the room (its other columns at their least), else all the room there
+    // is, its tools onto more lines rather than cut.
+    if (auto* middle = m_editorSplitView->findChild<QWidget*>(QStringLiteral("elementToolView"));
+        middle && m_editorSplitView->count() == 3) {
+        int others = m_editorSplitView->handleWidth() * 2;
+        for (int i : {0, 2})
+            others += std::max(m_editorSplitView->widget(i)->minimumSizeHint().width(),
+                               m_editorSplitView->widget(i)->minimumWidth());
+        const QWidget* tools = middle->findChild<QWidget*>(QStringLiteral("toolButtonMatrix"));
+        const int oneLine = tools ? tools->sizeHint().width() : 0;
+        middle->setMinimumWidth(std::clamp(area.width() - others, 0, oneLine));
+    }
     m_editorSplitView->setGeometry(area);
     m_noEditorAvailable->setGeometry(area);
 }

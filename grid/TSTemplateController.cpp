@@ -245,11 +245,9 @@ std::shared_ptr<TSTemplateDocument> TSTemplateController::_templateDocumentAtPat
     }
     _unreadableByPath.erase(path);
     controller.addDocument(document);
-    const QSizeF output = OutputDocumentSize();
-    const QSizeF own(double(document->width()), double(document->height()));
-    _ownSizesByPath[path] = own;
-    if (!output.isEmpty() && output != own)
-        withoutUndo(document->undoManager(), [&] { document->resizeToSize(output, own, true); });
+    // Kept at its own size: the slides taken from it are sized for their
+    // use, and a save of the document never stretches the file to the
+    // output's shape.
     _documentsByPath[path] = document;
     return document;
 }
@@ -307,20 +305,23 @@ std::shared_ptr<TSDisplaySlide> TSTemplateController::templateSlideAtItsOwnSize(
 {
     if (size)
         *size = QSizeF();
-    if (path.isEmpty() || !_templateDocumentAtPath(path))
+    const auto document = path.isEmpty() ? nullptr : _templateDocumentAtPath(path);
+    if (!document)
         return nullptr;
-    const auto own = _ownSizesByPath.find(path);
-    if (own == _ownSizesByPath.end() || own->second.isEmpty())
+    const QSizeF own(double(document->width()), double(document->height()));
+    if (own.isEmpty())
         return nullptr;
-    auto slide = templateSlideInDocumentAtPath(path, index, own->second);
+    auto slide = templateSlideInDocumentAtPath(path, index, own);
     if (slide && size)
-        *size = own->second;
+        *size = own;
     return slide;
 }
 
 std::shared_ptr<TSDisplaySlide> TSTemplateController::userDefaultTemplateSlideAtItsOwnSize(QSizeF* size)
 {
-    return templateSlideAtItsOwnSize(storedPathForKind(0), storedIndexForKind(0), size);
+    // The default one where the chosen template is gone, as userDefaultTemplateSlide.
+    auto slide = templateSlideAtItsOwnSize(storedPathForKind(0), storedIndexForKind(0), size);
+    return slide ? slide : templateSlideAtItsOwnSize(defaultTemplatePath(), 0, size);
 }
 
 std::shared_ptr<TSDisplaySlide> TSTemplateController::userDefaultTemplateSlide()

@@ -188,7 +188,6 @@ private:
     void alert(QWidget* parent, const QString& message, const QString& informative = QString());
 
     std::map<QString, std::shared_ptr<TSTemplateDocument>> _documentsByPath;
-    std::map<QString, QSizeF> _ownSizesByPath; // as read from each file
     // Slide templates that could not be read, with the reason, and the time
     // stamp each was told for (a file is told again once it changes).
     std::map<QString, QString> _unreadableByPath;

@@ -623,14 +623,15 @@ QWidget* TivNetworkController::generalNetworkPreferencesView()
         m_keychainNote->setObjectName(QStringLiteral("webRemoteKeychainNote"));
         m_keychainNote->setWordWrap(true);
         m_keychainNote->setTextFormat(Qt::PlainText);
-        m_keychainNote->setStyleSheet(QStringLiteral("color: #b3261e;"));
+        // A light red: legible (above 4.5:1) on the pane's dark grey.
+        m_keychainNote->setStyleSheet(QStringLiteral("color: #ff8a80;"));
         m_keychainNote->hide();
         noteColumn->addWidget(m_keychainNote);
         m_listenNote = new QLabel;
         m_listenNote->setObjectName(QStringLiteral("webRemoteListenNote"));
         m_listenNote->setWordWrap(true);
         m_listenNote->setTextFormat(Qt::PlainText);
-        m_listenNote->setStyleSheet(QStringLiteral("color: #b3261e;"));
+        m_listenNote->setStyleSheet(QStringLiteral("color: #ff8a80;"));
         m_listenNote->hide();
         noteColumn->addWidget(m_listenNote);
         noteColumn->addStretch(1);

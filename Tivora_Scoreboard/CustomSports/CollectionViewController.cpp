@@ -87,6 +87,49 @@ QLabel* statusLabel(const QString& name)
     return status;
 }
 
+// Keeps the widget scrolled into its pane's view whole while it shows: its
+// place and height, and the pane's length, settle only as the pane's
+// layouts run (a wrapped refusal takes its height once it has its width),
+// so each move or resize of it, and each new length of the pane, scrolls
+// the pane again. Ends when the widget hides.
+class TSRevealInPane : public QObject {
+public:
+    static constexpr const char* name = "revealInPane";
+
+    TSRevealInPane(QWidget* widget, QScrollArea* area) : QObject(widget), m_widget(widget), m_area(area)
+    {
+        setObjectName(QLatin1String(name));
+        widget->installEventFilter(this);
+        // The pane's length grows once its layouts run: scrolled again then.
+        connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { reveal(); });
+        reveal();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget) {
+            if (event->type() == QEvent::Hide) {
+                m_widget->removeEventFilter(this);
+                deleteLater();
+            } else if (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+                       event->type() == QEvent::Show) {
+                reveal();
+            }
+        }
+        return false;
+    }
+
+private:
+    void reveal()
+    {
+        if (m_area && m_widget && m_widget->isVisible())
+            m_area->ensureWidgetVisible(m_widget, 0, 8);
+    }
+
+    QPointer<QWidget> m_widget;
+    QPointer<QScrollArea> m_area;
+};
+
 // Scrolls the pane that holds the widget until the widget shows whole.
 void revealInScrollArea(QWidget* widget)
 {
@@ -98,7 +141,10 @@ void revealInScrollArea(QWidget* widget)
     // The pane takes the label's height first.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    area->ensureWidgetVisible(widget, 0, 8);
+    // One at a time (the class has no meta-object of its own: found by name).
+    for (QObject* old : widget->findChildren<QObject*>(QLatin1String(TSRevealInPane::name), Qt::FindDirectChildrenOnly))
+        delete old;
+    new TSRevealInPane(widget, area);
 }
 
 } // namespace

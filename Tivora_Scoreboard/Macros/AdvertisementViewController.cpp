@@ -1,5 +1,7 @@
 #include "AdvertisementViewController.h"
 
+#include <QAbstractItemView>
+
 #include "AddPopOverViewController.h"
 #include "AdvertisementWindowController.h"
 #include "PerformanceAlertController.h"
@@ -89,9 +91,16 @@ TSAdTableCellView::TSAdTableCellView(QWidget* parent) : QWidget(parent)
     m_folderLabel->setMinimumWidth(1);
     m_zonePopUpButton = new QComboBox;
     m_zonePopUpButton->setObjectName(QStringLiteral("zonePopUpButton"));
+    // As wide as "Select a Zone" and a zone's name, whatever its items say
+    // (the list opens as wide as they need): the folder's path keeps its room.
+    m_zonePopUpButton->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_zonePopUpButton->setMinimumContentsLength(16);
     m_zoneNote = new QLabel(localized("TS_AD_NO_ZONE", "Not shown until a zone is chosen"));
     m_zoneNote->setObjectName(QStringLiteral("adZoneNote"));
-    m_zoneNote->setStyleSheet(QStringLiteral("color: #ff6060;"));
+    // White on a dark red of its own: legible (above 4.5:1) on the list's
+    // ground and on a selected row's blue alike.
+    m_zoneNote->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: #b3261e; border-radius: 3px; "
+                                             "padding: 1px 6px; }"));
     // A line of its own; where the list is narrower still, its tool tip
     // holds it whole.
     m_zoneNote->setToolTip(m_zoneNote->text());
@@ -125,7 +134,7 @@ TSAdTableCellView::TSAdTableCellView(QWidget* parent) : QWidget(parent)
     durations->addWidget(m_startIndexField);
     durations->addStretch(1);
     grid->addLayout(durations, 1, 0, 1, 5);
-    grid->addWidget(m_zoneNote, 2, 0, 1, 5);
+    grid->addWidget(m_zoneNote, 2, 0, 1, 5, Qt::AlignLeft);
     grid->setColumnStretch(0, 1);
 
     connect(m_changeSourceButton, &QPushButton::clicked, this, [this] {
@@ -505,6 +514,8 @@ void AdvertisementViewController::updateAdZoneMenuForTableCell(TSAdTableCellView
         popUp->setPlaceholderText(localized("TS_SELECT_ZONE", "Select a Zone"));
         popUp->setCurrentIndex(-1);
     }
+    // The list opens as wide as its items need, the button keeping its width.
+    popUp->view()->setMinimumWidth(popUp->view()->sizeHintForColumn(0) + 2 * popUp->view()->frameWidth() + 8);
     std::weak_ptr<TSSportsAdvertisement> weak = entry;
     QPointer<QLabel> note = cell->zoneNote();
     connect(popUp, &QComboBox::activated, this, [weak, items, note](int index) {

@@ -5,6 +5,7 @@
 #include "TSFileDialogs.h"
 #include "TSLocalizedString.h"
 #include "TSPaths.h"
+#include "TSScreenPlacement.h"
 
 #include <QAbstractItemModel>
 #include <QFileDialog>
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSet>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -157,9 +159,47 @@ QWidget* AdvertisementWindowController::window()
     return m_window;
 }
 
+namespace {
+
+// The window's frame margins: the window system's once it has framed the
+// window, else an allowance for a title bar and borders.
+QMargins frameMarginsOf(const QWidget* window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    if (outer == inner)
+        return QMargins(4, 32, 4, 4);
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+} // namespace
+
+// Wholly on the screen of the window it was opened from, title bar too;
+// opened the first time over that window.
+void AdvertisementWindowController::placeWindow()
+{
+    QWidget* owner = m_delegate && m_delegate->view() ? m_delegate->view()->window() : nullptr;
+    QRect frame = m_window->geometry();
+    if (!m_placed && owner && owner != m_window)
+        frame.moveCenter(owner->geometry().center());
+    m_placed = true;
+    const QRect kept = TSScreenPlacement::windowOnScreenOf(owner ? owner : m_window.data(), frame, frameMarginsOf(m_window));
+    if (kept != m_window->geometry())
+        m_window->setGeometry(kept);
+}
+
 void AdvertisementWindowController::showWindow()
 {
-    window()->show();
+    window();
+    if (!m_window->isVisible())
+        placeWindow();
+    m_window->show();
+    // Once framed, the window system's own margins are known: placed again with them.
+    QTimer::singleShot(0, this, [this] {
+        if (m_window && m_window->isVisible())
+            placeWindow();
+    });
     m_window->raise();
     m_window->activateWindow();
 }

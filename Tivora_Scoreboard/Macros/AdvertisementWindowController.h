@@ -54,6 +54,7 @@ public:
 private:
     void reloadReportRows();
     void expandForPrinting();
+    void placeWindow();
 
     QPointer<AdvertisementViewController> m_delegate;
     QList<std::shared_ptr<TSAdReport>> m_adReport;
@@ -61,4 +62,5 @@ private:
     QPointer<QTreeView> m_outlineView;
     TSAdReportModel* m_model = nullptr;
     QPointer<QFileDialog> m_exportPanel;
+    bool m_placed = false;
 };

@@ -50,6 +50,8 @@ void styleMessageLabel(QLabel* label, const QColor& colour, int pointSize)
     font.setPointSize(pointSize);
     label->setFont(font);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A narrow window (the module detached) takes the message on more lines.
+    label->setWordWrap(true);
 }
 
 } // namespace
@@ -93,7 +95,8 @@ QLabel* PlayerPresenterViewController::messageTextField()
 {
     if (!m_messageTextField) {
         m_messageTextField = PlayersModuleLook::makeLabel(QString());
-        styleMessageLabel(m_messageTextField, Qt::red, 16);
+        // A dark red on the panel's light grey: legible (above 4.5:1).
+        styleMessageLabel(m_messageTextField, QColor(160, 16, 16), 16);
     }
     return m_messageTextField;
 }

@@ -223,7 +223,7 @@ void PlayerViewController::loadView()
     header->setFixedHeight(38);
     header->setAttribute(Qt::WA_StyledBackground);
     header->setStyleSheet(QStringLiteral("#playersHeader { background-color: %1; }")
-                              .arg(QColor::fromRgbF(0.28515625, 0.5703125, 0.359375).name()));
+                              .arg(QColor(0x2e, 0x6b, 0x3d).name())); // white reads on it at 6:1
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(20, 0, 20, 0);
     headerLayout->setSpacing(8);

@@ -1,5 +1,7 @@
 #include "ClockViewController.h"
 
+#include <QFontMetrics>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -75,7 +77,12 @@ QLabel* ClockViewController::clockTimeField()
         font.setPointSize(28);
         font.setWeight(QFont::Light);
         m_clockTimeField->setFont(font);
-        m_clockTimeField->setMinimumWidth(100);
+        // Room for the widest time a clock shows (9:59:59, 59:59.9), so that
+        // nothing moves as the time changes.
+        const QFontMetrics metrics(font);
+        const int widest = std::max(metrics.horizontalAdvance(QStringLiteral("8:88:88")),
+                                    metrics.horizontalAdvance(QStringLiteral("88:88.8")));
+        m_clockTimeField->setMinimumWidth(std::max(100, widest + 2 * m_clockTimeField->frameWidth() + 8));
         m_clockTimeField->setFixedHeight(42);
     }
     return m_clockTimeField;

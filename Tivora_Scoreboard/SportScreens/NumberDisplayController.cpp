@@ -255,15 +255,33 @@ void NumberDisplayController::updateValueField()
     TSScoreTextFieldView* field = representedObjectValueField();
     field->setText(text);
     // A squeezed panel never cuts the value: room for the widest the
-    // control takes (three digits at most, as typed values have) and for
-    // the one shown.
+    // control takes (three digits at most, as typed values have, and each
+    // text the delegate shows for a value of a short range, "OT"), so that
+    // nothing moves when the value changes; and for the one shown.
     const auto digits = [](qint64 value) { return qsizetype(QString::number(value).size()); };
     const qsizetype widest = std::clamp(std::max(m_maxIntegerValue > 0 ? digits(m_maxIntegerValue) : qsizetype(3),
                                                  digits(m_minIntegerValue)),
                                         qsizetype(1), qsizetype(3));
     const QFontMetrics metrics(field->font());
-    field->setMinimumWidth(std::max({50, metrics.horizontalAdvance(QString(widest, QLatin1Char('8'))) + 4,
-                                     metrics.horizontalAdvance(text) + 4}));
+    int room = std::max(metrics.horizontalAdvance(QString(widest, QLatin1Char('8'))), metrics.horizontalAdvance(text));
+    if (m_isEnabled && m_delegate) {
+        const auto shown = [&](qint64 value) {
+            room = std::max(room, metrics.horizontalAdvance(m_delegate->displayString(value, m_key)));
+        };
+        if (m_maxIntegerValue > m_minIntegerValue && m_maxIntegerValue - m_minIntegerValue <= 100) {
+            for (qint64 value = m_minIntegerValue; value <= m_maxIntegerValue; ++value)
+                shown(value);
+        } else {
+            // The widest of each length the control takes, as the delegate writes it ("+88").
+            for (const qint64 value : {qint64(8), qint64(88), qint64(888)})
+                if (value >= m_minIntegerValue && (m_maxIntegerValue <= 0 || value <= m_maxIntegerValue))
+                    shown(value);
+            shown(m_minIntegerValue);
+            if (m_maxIntegerValue > 0)
+                shown(m_maxIntegerValue);
+        }
+    }
+    field->setMinimumWidth(std::max(50, room + 4));
 }
 
 void NumberDisplayController::store(qint64 value)

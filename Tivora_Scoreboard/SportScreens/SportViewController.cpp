@@ -955,7 +955,8 @@ QWidget* SportViewController::view()
     // line's room is kept while it says nothing, so no button moves.
     m_saveStatusLabel = new TSSaveStatusLine(m_saveStatus);
     m_saveStatusLabel->setObjectName(QStringLiteral("saveStatusLabel"));
-    m_saveStatusLabel->setStyleSheet(QStringLiteral("QLabel { color: #ff6060; font-weight: bold; }"));
+    // A light red: legible (above 4.5:1) on the screen's dark grey.
+    m_saveStatusLabel->setStyleSheet(QStringLiteral("QLabel { color: #ff8080; font-weight: bold; }"));
     m_saveStatusLabel->setContentsMargins(8, 0, 8, 0);
     QSizePolicy statusPolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     statusPolicy.setRetainSizeWhenHidden(true);

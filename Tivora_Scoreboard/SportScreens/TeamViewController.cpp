@@ -2,7 +2,10 @@
 
 #include <QLayout>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include "NumberDisplayController.h"
@@ -13,6 +16,61 @@
 #include <algorithm>
 
 namespace {
+
+// A team's name field whose type is made smaller, down to a floor, where the
+// name would not fit its width whole (a narrow panel, fifteen capitals), and
+// back up to its own size where it does.
+class TSNameFitter : public QObject {
+public:
+    TSNameFitter(QLineEdit* field, int pointSize) : QObject(field), m_field(field), m_pointSize(pointSize)
+    {
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::textChanged, this, [this] { fit(); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_field && event->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    // The field's room for text, by the style's own rule.
+    int room() const
+    {
+        QStyleOptionFrame option;
+        option.initFrom(m_field);
+        option.rect = m_field->contentsRect();
+        option.lineWidth = m_field->hasFrame() ? m_field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_field) : 0;
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
+        const QRect contents = m_field->style()->subElementRect(QStyle::SE_LineEditContents, &option, m_field)
+                                   .marginsRemoved(m_field->textMargins());
+        return contents.width() - 2 * 2 - 2;
+    }
+
+    void fit()
+    {
+        const QString text = m_field->text();
+        const int width = room();
+        QFont font = m_field->font();
+        int size = m_pointSize;
+        for (; size > kFloor; --size) {
+            font.setPointSize(size);
+            if (QFontMetrics(font).horizontalAdvance(text) <= width)
+                break;
+        }
+        font.setPointSize(size);
+        if (font.pointSize() != m_field->font().pointSize())
+            m_field->setFont(font);
+    }
+
+    static constexpr int kFloor = 11;
+    QLineEdit* m_field;
+    int m_pointSize;
+};
+
 // More controls than a row takes: rows of as many as the panel's width
 // holds (at most the balanced count, six or fewer), each control at least
 // its minimum width, so that titles and buttons are never squeezed. The
@@ -153,6 +211,7 @@ QLineEdit* TeamViewController::teamNameTextField()
         font.setPointSize(20);
         m_teamNameTextField->setFont(font);
         m_teamNameTextField->setFixedHeight(30);
+        new TSNameFitter(m_teamNameTextField, 20);
         connect(m_teamNameTextField, &QLineEdit::returnPressed, this, &TeamViewController::setName);
     }
     return m_teamNameTextField;

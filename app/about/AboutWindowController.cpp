@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -359,13 +360,25 @@ void AboutWindowController::hideContent()
 
 void AboutWindowController::animateHeight(int height, std::function<void()> completion)
 {
-    m_targetHeight = height;
     if (m_animation)
         m_animation->stop();
-    // Grown, the window stays on its screen: it moves up where its foot would pass the screen's.
-    const QRect grown(m_window->pos(), QSize(m_window->width(), m_window->height() - m_container->height() + height));
-    if (const QPoint at = TSWindowPlacement::placeOnScreenAt(m_window, grown); at != m_window->pos())
-        m_window->move(at);
+    // Grown, the window stays on its screen: no taller than the screen
+    // holds (title bar and borders included), and moved up where its foot
+    // would pass the screen's.
+    const int rest = m_window->height() - m_container->height();
+    if (const QScreen* screen = m_window->screen(); screen && height > 0) {
+        const QMargins frame = TSWindowPlacement::frameMarginsOf(m_window);
+        height = std::max(120, std::min(height, screen->availableGeometry().height() - frame.top() - frame.bottom() - rest));
+    }
+    m_targetHeight = height;
+    // The size the window takes once grown: as wide as the view shown asks.
+    QSize size(m_window->width(), rest + height);
+    if (QLayoutItem* shown = m_containerLayout->count() > 0 ? m_containerLayout->itemAt(0) : nullptr)
+        size.setWidth(std::max(size.width(), shown->sizeHint().width()));
+    const QRect grown(m_window->geometry().topLeft(), size);
+    // The point is the inside's; move() places the frame.
+    if (const QPoint at = TSWindowPlacement::placeOnScreenAt(m_window, grown); at != grown.topLeft())
+        m_window->move(m_window->pos() + (at - grown.topLeft()));
     auto* animation = new QVariantAnimation(this);
     m_animation = animation;
     animation->setDuration(animationMs);

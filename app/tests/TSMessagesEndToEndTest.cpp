@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include "OverlayWindowController.h"
 #include "SportViewController.h"
@@ -265,14 +266,23 @@ const char* const kBoardFigures[] = {"clock", "teamOneScore", "teamTwoScore", "t
 // board on a 1920 x 1080 output and on a 1280 x 800 one (the board fitted
 // whole, bands above and below): one line in the strip at the bottom that
 // the boards leave free, inside the board, the clock, scores, names and
-// period unchanged. Costs about 7 s an output: one program start, two messages.
+// period unchanged; also at 1280 x 1024 and 1920 x 1200, on hockey's and
+// soccer's boards, and after a session at 1280 x 800 the default template's
+// file keeps its own size for the next start. Costs about 4 s an output.
 TEST(TSMessagesOverTheBoard, AMessageAndACountdownShowBelowTheBoardsClockAndScores)
 {
     const struct {
         int width, height;
-    } outputs[] = {{1920, 1080}, {1280, 800}};
+        bool afterLaunch; // the output's size changed in the preferences with the board up
+        bool goneTemplate; // the template last chosen as the default is no longer in its folder
+        const char* sport = "BasketballButton";
+    } outputs[] = {{1280, 800, false, false}, {1920, 1080, false, false}, {1280, 800, true, false},
+                   {1280, 800, false, true},  {1280, 1024, false, true, "HockeyButton"},
+                   {1920, 1200, false, false, "SoccerButton"}};
     for (const auto& output : outputs) {
-        SCOPED_TRACE(std::to_string(output.width) + "x" + std::to_string(output.height));
+        SCOPED_TRACE(std::to_string(output.width) + "x" + std::to_string(output.height) +
+                     (output.afterLaunch ? " set with the board up" : "") +
+                     (output.goneTemplate ? " the chosen template gone" : "") + " " + output.sport);
         // Where the 1920 x 1080 board lies on this output.
         const double scale = std::min(output.width / 1920.0, output.height / 1080.0);
         const QPointF offset((output.width - 1920 * scale) / 2, (output.height - 1080 * scale) / 2);
@@ -283,21 +293,37 @@ TEST(TSMessagesOverTheBoard, AMessageAndACountdownShowBelowTheBoardsClockAndScor
         TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
         TSToolView::setAnimationDuration(0);
         ScriptedDialogs dialogs;
-        TSDisplaySettingsController::sharedController().setOutputWidth(output.width);
-        TSDisplaySettingsController::sharedController().setOutputHeight(output.height);
+        TSDisplaySettingsController::sharedController().setOutputWidth(output.afterLaunch ? 1920 : output.width);
+        TSDisplaySettingsController::sharedController().setOutputHeight(output.afterLaunch ? 1080 : output.height);
         const QString bundle = TSAppDelegate::defaultUserDataPath();
         ASSERT_FALSE(bundle.isEmpty());
         TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundle);
         QDir().mkpath(bundle);
+        if (output.goneTemplate)
+            TSUserDefaults::standardUserDefaults().setObject(
+                QVariantMap{{QStringLiteral("filePath"), bundle + QStringLiteral("/Templates/Removed.tiv6Template")},
+                            {QStringLiteral("slideIndex"), 0}},
+                QStringLiteral("TSLastSelectedPresentationDocumentTemplate"));
         QByteArray clocks = countdownClock;
         clocks.replace("0:00:02", "0:10:00");
         ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/Clocks.xml"), clocks));
 
         TSAppDelegate delegate(&dialogs);
         ASSERT_TRUE(delegate.applicationWillFinishLaunching());
-        SportViewController* screen = openBasketballInShownWindow(delegate);
+        auto* button = delegate.sportSelectorWindow()->findChild<QPushButton*>(QLatin1String(output.sport));
+        ASSERT_TRUE(button);
+        button->click();
+        SportViewController* screen = delegate.sportViewController();
         ASSERT_TRUE(screen);
+        delegate.window()->resize(1600, 1000);
+        delegate.window()->show();
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000));
+        if (output.afterLaunch) {
+            // As the Display pane sets them.
+            TSDisplaySettingsController::sharedController().setOutputWidth(output.width);
+            TSDisplaySettingsController::sharedController().setOutputHeight(output.height);
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return settledOutputFrame().size() == QSize(output.width, output.height); }, 10000));
+        }
         delegate.action(QStringLiteral("openAnnouncements"))->trigger();
         auto* module = qobject_cast<TSAnnouncementController*>(delegate.announcementsController());
         ASSERT_TRUE(module);
@@ -319,7 +345,7 @@ TEST(TSMessagesOverTheBoard, AMessageAndACountdownShowBelowTheBoardsClockAndScor
             const char* title;
             const char* typed; // into the form's first row; null for none
         };
-        for (const Row& row : {Row{"Message", "Doors open at seven tonight"}, Row{"Countdown", nullptr}}) {
+        for (const Row& row : {Row{"Message", "Half time show at 8:15"}, Row{"Countdown", nullptr}}) {
             SCOPED_TRACE(row.title);
             int index = -1;
             for (int i = 0; i < module->messages().size(); ++i)
@@ -363,7 +389,27 @@ TEST(TSMessagesOverTheBoard, AMessageAndACountdownShowBelowTheBoardsClockAndScor
             QTest::mouseClick(module->toolBarContainer()->buttons().first(), Qt::LeftButton);
             EXPECT_TRUE(TSTestSupport::waitUntil([&] { return changedOutputPixels(board, settledOutputFrame(), board.rect()) == 0; }, 10000));
         }
+        // The next start reads the template's file: it keeps its own size
+        // whatever the output's (once saved stretched to 1280 x 800, the
+        // message was placed on the whole output, below the board). The
+        // template is read once a process, in the first session here.
+        if (&output != &outputs[0]) {
+            delegate.applicationWillTerminate();
+            continue;
+        }
+        const QString defaultTemplate = TSTemplateController::sharedTemplateController().defaultTemplatePath();
+        if (const auto document = TSDocumentController::sharedDocumentController().documentForURL(defaultTemplate)) {
+            EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !document->isDocumentEdited(); }, 10000))
+                << "the default template's autosave";
+        }
         delegate.applicationWillTerminate();
+        QFile file(defaultTemplate);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        QXmlStreamReader xml(&file);
+        ASSERT_TRUE(xml.readNextStartElement());
+        EXPECT_EQ(QStringLiteral("%1 x %2").arg(xml.attributes().value(QLatin1String("width")), xml.attributes().value(QLatin1String("height"))).toStdString(),
+                  "1920 x 1080")
+            << "the default template's file after a session at this output size";
     }
 }
 

@@ -23,10 +23,14 @@
 #include <QTableView>
 #include <QTest>
 
+#include "ClockViewController.h"
 #include "CustomControlDescription.h"
 #include "CustomControlsDocument.h"
 #include "CustomSportViewController.h"
 #include "DataPromptViewController.h"
+#include "GameControlsViewController.h"
+#include "NumberDisplayController.h"
+#include "TSTimer.h"
 #include "InspectorTabViewController.h"
 #include "PlayerInspectorViewController.h"
 #include "PlayerGroupViewController.h"
@@ -407,7 +411,7 @@ TEST(TSWidestValues, EverySportsMacroStripKeepsItsTilesWhole)
 
 // The operator's screen at its widest values, in the window of a 1280 x 800
 // screen: fifteen of the widest capital in the baseball line score's name
-// cells, three-digit set scores in the volleyball set grid, "123" in every
+// cells and in football's name fields, three-digit set scores in the volleyball set grid, "123" in every
 // value box of a custom sport of fourteen controls, and a goalie's 60:00 in
 // the lacrosse Player tab. Each shows all of its text.
 TEST(TSWidestValues, ScreenCellsKeepFifteenCapitalsAndThreeDigitsWhole)
@@ -435,6 +439,30 @@ TEST(TSWidestValues, ScreenCellsKeepFifteenCapitalsAndThreeDigitsWhole)
         EXPECT_EQ(name->text(), widest);
         EXPECT_TRUE(showsAllOf(name)) << "the name's cell shows all of it: " << where(name, view);
         EXPECT_TRUE(inside(name, view)) << where(name, view);
+    }
+
+    // Football: the home and visitor panels' name fields, beside the
+    // location panel.
+    screen = choose(delegate, QStringLiteral("Football"));
+    ASSERT_TRUE(screen);
+    view = screen->view();
+    {
+        QList<QLineEdit*> teams;
+        for (QLineEdit* field : view->findChildren<QLineEdit*>(QStringLiteral("teamNameTextField")))
+            if (field->isVisibleTo(view))
+                teams << field;
+        ASSERT_EQ(teams.size(), 2);
+        for (QLineEdit* name : teams)
+            typeInto(name, widest);
+        teams.last()->clearFocus();
+        TSTestSupport::processEventsFor(50);
+        for (QLineEdit* name : teams) {
+            EXPECT_EQ(name->text(), widest);
+            EXPECT_TRUE(showsAllOf(name)) << "football's name field shows all of it: " << where(name, view) << " needs "
+                                          << name->fontMetrics().horizontalAdvance(name->text()) << " font "
+                                          << name->font().pointSize() << " view " << view->width();
+            EXPECT_TRUE(inside(name, view)) << where(name, view);
+        }
     }
 
     // Volleyball: every cell of the set grid at three digits.
@@ -694,4 +722,139 @@ TEST(TSWidestValues, EveryBoardKeepsFourDigitScoresAndThreeDigitSetsWhole)
             failures += line + '\n';
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << "at 1280 x 720:\n" << failures.toStdString();
+}
+
+namespace {
+
+// Where each shown control of the panel lies, by its place among them.
+struct Placed {
+    QString name;
+    QRect rect;
+};
+
+QList<Placed> placesIn(QWidget* panel)
+{
+    QList<Placed> places;
+    for (QWidget* w : panel->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(panel) || w->isWindow())
+            continue;
+        if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLabel*>(w) && !qobject_cast<QLineEdit*>(w) &&
+            !w->inherits("TSScoreTextFieldView"))
+            continue;
+        const QString text = qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text() : QString();
+        places.append({w->objectName() + QLatin1Char('/') + QString::fromLatin1(w->metaObject()->className()) +
+                           (text.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(text)),
+                       QRect(w->mapTo(panel, QPoint(0, 0)), w->size())});
+    }
+    return places;
+}
+
+// What moved between the two looks, or empty.
+std::string moved(const QList<Placed>& before, const QList<Placed>& after)
+{
+    if (before.size() != after.size())
+        return std::to_string(before.size()) + " controls, then " + std::to_string(after.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        if (before[i].rect != after[i].rect) {
+            const QRect& a = before[i].rect;
+            const QRect& b = after[i].rect;
+            return before[i].name.toStdString() + " from " + std::to_string(a.x()) + "," + std::to_string(a.y()) + " " +
+                   std::to_string(a.width()) + "x" + std::to_string(a.height()) + " to " + std::to_string(b.x()) + "," +
+                   std::to_string(b.y()) + " " + std::to_string(b.width()) + "x" + std::to_string(b.height());
+        }
+    return {};
+}
+
+} // namespace
+
+// Every sport's game panel, in the window of a 1280 x 800 screen: each
+// number control set in turn to each value it takes (its period's "OT"
+// too) and to its widest, each clock to the widest times ("1:39:50"), as
+// the operator and a controller set them; no control of the panel moves or
+// changes its size.
+TEST(TSScreenHoldsStill, NoControlMovesWhenAValueChanges)
+{
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    TSQuietSportsDialogs sportsDialogs;
+    SportsSettingsDialogs::setShared(&sportsDialogs);
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    const QStringList sports = chooserSports(delegate);
+    ASSERT_GE(sports.size(), 10) << sports.join(QLatin1Char(' ')).toStdString();
+    int panels = 0;
+    for (const QString& sport : sports) {
+        SCOPED_TRACE(sport.toStdString());
+        SportViewController* screen = choose(delegate, sport);
+        ASSERT_TRUE(screen);
+        GameControlsViewController* game = screen->gameViewController();
+        if (!game)
+            continue;
+        QWidget* panel = game->view();
+        TSTestSupport::processEventsFor(50);
+        ASSERT_TRUE(panel->isVisible());
+        ++panels;
+        const QList<Placed> still = placesIn(panel);
+        ASSERT_FALSE(still.isEmpty());
+        int set = 0;
+        // The panel's controls, and those inside them (baseball's counts).
+        QList<SportsPanelController*> controls = game->controls();
+        for (SportsPanelController* inner : game->findChildren<SportsPanelController*>())
+            if (!controls.contains(inner))
+                controls << inner;
+        for (SportsPanelController* control : controls) {
+            if (auto* number = qobject_cast<NumberDisplayController*>(control)) {
+                if (!number->view()->isVisibleTo(panel) || !number->isOperatorEditable())
+                    continue;
+                const qint64 was = number->integerValue();
+                const qint64 low = number->minIntegerValue();
+                const qint64 high = number->maxIntegerValue() > low ? number->maxIntegerValue() : low + 999;
+                QList<qint64> values;
+                for (qint64 v = low; v <= std::min(high, low + 30); ++v)
+                    values << v;
+                values << high;
+                for (const qint64 v : values) {
+                    number->setStringValue(QString::number(v));
+                    TSTestSupport::processEventsFor(5);
+                    const std::string change = moved(still, placesIn(panel));
+                    EXPECT_EQ(change, "") << number->key().toStdString() << " at " << v << " (shown "
+                                          << number->representedObjectValueField()->text().toStdString() << ")";
+                    ++set;
+                    if (!change.empty())
+                        break;
+                }
+                number->setStringValue(QString::number(was));
+            } else if (auto* clock = qobject_cast<GameClockViewController*>(control)) {
+                if (!clock->view()->isVisibleTo(panel))
+                    continue;
+                const auto timer = clock->displayedClock();
+                if (!timer)
+                    continue;
+                const QString was = clock->clockTimeField()->text();
+                for (const QString& time : {QStringLiteral("1:39:50"), QStringLiteral("9:59:59"), QStringLiteral("59:59"),
+                                            QStringLiteral("0:00")}) {
+                    const QString before = clock->clockTimeField()->text();
+                    timer->setCurrentTimeFrom(time);
+                    TSTestSupport::waitUntil([&] { return clock->clockTimeField()->text() != before; }, 1000);
+                    TSTestSupport::processEventsFor(5);
+                    const std::string change = moved(still, placesIn(panel));
+                    EXPECT_EQ(change, "") << clock->objectName().toStdString() << " at " << time.toStdString()
+                                          << " (shown " << clock->clockTimeField()->text().toStdString() << ")";
+                    ++set;
+                    if (!change.empty())
+                        break;
+                }
+                timer->setCurrentTimeFrom(was);
+            }
+        }
+        // Baseball's is its line score, whose cells are typed (above).
+        if (sport != QLatin1String("Baseball")) {
+            EXPECT_GT(set, 0) << "the panel's values were set";
+        }
+        TSTestSupport::processEventsFor(20);
+    }
+    EXPECT_GE(panels, 8) << "the sports with a game panel";
+    delegate.applicationWillTerminate();
+    SportsSettingsDialogs::setShared(nullptr);
 }

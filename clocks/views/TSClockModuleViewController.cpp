@@ -183,7 +183,8 @@ QWidget* TSClockModuleViewController::makeContentView()
 void TSClockModuleViewController::setupUI()
 {
     if (TSCGBackground* bar = toolBar())
-        bar->setBackgroundGradientWithColors({QColor::fromRgbF(0.75, 0.32, 0.32), QColor::fromRgbF(0.84, 0.43, 0.44)});
+        // Reds that the white title reads on at better than 4.5:1.
+        bar->setBackgroundGradientWithColors({QColor::fromRgbF(0.62, 0.22, 0.22), QColor::fromRgbF(0.70, 0.28, 0.29)});
     if (QLabel* title = titleTextField())
         title->setText(tr("Clocks"));
     if (QWidget* v = view())

@@ -1386,7 +1386,8 @@ void TSAnnouncementController::setupUI()
         v->setToolTip(moduleToolTip());
     createTokenArrays();
     m_formContainer->setFillColor(TSTheme::windowColor());
-    m_editorBanner->setBackgroundGradientWithColors({QColor::fromRgbF(0.3, 0.6, 0.4), QColor::fromRgbF(0.6, 0.8, 0.6)});
+    // Greens that the white title reads on at better than 4.5:1.
+    m_editorBanner->setBackgroundGradientWithColors({QColor::fromRgbF(0.16, 0.40, 0.22), QColor::fromRgbF(0.22, 0.47, 0.28)});
     if (auto* footer = m_content->findChild<TSCGBackground*>(QStringLiteral("footerView"))) {
         footer->setFillColor(TSTheme::windowColor());
         footer->setStrokeColor(QColor::fromRgbF(0.3, 0.3, 0.3, 0.75));

@@ -4,17 +4,63 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
+#include <limits>
 
 #include "TSLocalizedString.h"
 #include "TSScreenPlacement.h"
 #include "TSUserDefaults.h"
+
+namespace {
+
+// The notice's label: its text as set (text() is the whole notice), drawn
+// in the lines it is given, broken between words only.
+class TSNoticeLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setLines(const QStringList& lines)
+    {
+        m_lines = lines;
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        int widest = 0;
+        for (const QString& line : m_lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        const QMargins margins = contentsMargins();
+        return QSize(widest + margins.left() + margins.right() + 4,
+                     int(std::max<qsizetype>(1, m_lines.size())) * metrics.lineSpacing() + margins.top() + margins.bottom());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.setFont(font());
+        painter.drawText(contentsRect(), int(alignment()), m_lines.join(QLatin1Char('\n')));
+    }
+
+private:
+    QStringList m_lines;
+};
+
+} // namespace
 
 DeviceControlledNotifierView::DeviceControlledNotifierView(QObject* parent) : QObject(parent) {}
 
@@ -40,13 +86,13 @@ QWidget* DeviceControlledNotifierView::view()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
 
-    m_noticeField = new QLabel(view);
+    m_noticeField = new TSNoticeLabel(view);
     m_noticeField->setObjectName(QStringLiteral("deviceControlledNotifierTextField"));
     m_noticeField->setAutoFillBackground(true);
     m_noticeField->setAlignment(Qt::AlignCenter);
     m_noticeField->setContentsMargins(8, 2, 8, 2);
     // A long notice (the line lost, and what to do) takes more lines in a
-    // narrow header rather than losing its ends.
+    // narrow header rather than losing its ends: broken by layoutNotice().
     m_noticeField->setWordWrap(true);
     m_noticeField->setMaximumHeight(noticeHeight(m_noticeField->font()));
     QPalette palette = m_noticeField->palette();
@@ -152,14 +198,82 @@ void DeviceControlledNotifierView::updateNoticeText()
                              ? m_lineLostText
                              : TSLocalizedString(QStringLiteral("TS_CONTROLLED_BY"), QString(), QStringLiteral("Controlled by")) +
                                    QLatin1Char(' ') + m_deviceLabel;
-    m_noticeField->setText(text);
+    m_noticeText = text;
     m_noticeField->setToolTip(m_lineLostText);
-    // Wide enough for the text in the three lines the header keeps for it.
+    layoutNotice();
+}
+
+namespace {
+
+// The words of text in lines no wider than width (a word wider stays whole
+// on a line of its own).
+QStringList wrapped(const QStringList& words, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    for (const QString& word : words) {
+        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.last() + QLatin1Char(' ') + word) <= width)
+            lines.last() += QLatin1Char(' ') + word;
+        else
+            lines.append(word);
+    }
+    return lines;
+}
+} // namespace
+
+// The notice broken by hand, between words only (a device's path or port
+// stays whole), into the fewest lines (at most three) that fit the room the
+// header leaves it, each no longer than a comfortable line; the lines as
+// even as they can be.
+void DeviceControlledNotifierView::layoutNotice()
+{
+    if (!m_noticeField)
+        return;
     const QFontMetrics metrics(m_noticeField->font());
-    const int oneLine = metrics.horizontalAdvance(text);
+    const QStringList words = m_noticeText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QMargins margins = m_noticeField->contentsMargins();
-    m_noticeField->setMinimumWidth(std::min(oneLine, oneLine / 3 + 10 * metrics.averageCharWidth()) + margins.left() +
-                                   margins.right() + 4);
+    const int chrome = margins.left() + margins.right() + 4;
+    // The room: the header's width less what else it shows.
+    int room = std::numeric_limits<int>::max();
+    if (QWidget* header = m_view ? m_view->parentWidget() : nullptr; header && header->layout()) {
+        QLayout* layout = header->layout();
+        const QMargins outer = layout->contentsMargins();
+        int others = outer.left() + outer.right();
+        int shown = 0;
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (item->widget() == m_view || item->isEmpty())
+                continue;
+            others += item->sizeHint().width();
+            ++shown;
+        }
+        others += layout->spacing() * shown;
+        const int buttons = m_optionsButton ? m_optionsButton->sizeHint().width() + 4 : 0;
+        room = header->width() - others - buttons - chrome;
+    }
+    const int comfortable = 120 * metrics.averageCharWidth();
+    const int limit = std::min(room, comfortable);
+    int widestWord = 0;
+    for (const QString& word : words)
+        widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
+    // The narrowest width that holds the words in n lines.
+    const auto narrowest = [&](int n) {
+        int low = widestWord;
+        int high = std::max(low, metrics.horizontalAdvance(words.join(QLatin1Char(' '))));
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (wrapped(words, metrics, mid).size() <= n)
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        return low;
+    };
+    QStringList lines;
+    for (int n = 1; n <= 3 && lines.isEmpty(); ++n)
+        if (const int width = narrowest(n); width <= limit || n == 3)
+            lines = wrapped(words, metrics, width);
+    m_noticeField->setText(m_noticeText);
+    static_cast<TSNoticeLabel*>(m_noticeField)->setLines(lines);
 }
 
 void DeviceControlledNotifierView::viewWillAppear()
@@ -172,6 +286,17 @@ bool DeviceControlledNotifierView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view && event->type() == QEvent::Show)
         viewWillAppear();
+    // The header that holds the notice: its width is the notice's room.
+    if (watched == m_view && event->type() == QEvent::ParentChange) {
+        if (m_header)
+            m_header->removeEventFilter(this);
+        m_header = m_view->parentWidget();
+        if (m_header)
+            m_header->installEventFilter(this);
+        layoutNotice();
+    }
+    if (m_header && watched == m_header && event->type() == QEvent::Resize && m_view && m_view->isVisible())
+        layoutNotice();
     return QObject::eventFilter(watched, event);
 }
 

@@ -77,7 +77,8 @@ public:
     void showSerialDeviceOptions(QWidget* sender = nullptr);
 
     static QColor controlledColor() { return QColor::fromRgbF(0, 0.5, 0, 1); }
-    static QColor stoppedColor() { return QColor(Qt::red); }
+    // A red that white reads on at better than 4.5:1.
+    static QColor stoppedColor() { return QColor(200, 30, 30); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,8 +87,11 @@ private:
     void viewDidLoad();
     void viewWillAppear();
     void updateNoticeText();
+    void layoutNotice();
 
     SportsDeviceViewOptionsProtocol* m_delegate = nullptr;
+    QString m_noticeText;
+    QPointer<QWidget> m_header;
     QPointer<QWidget> m_view;
     QLabel* m_messageTextField = nullptr;
     QWidget* m_stackView = nullptr;

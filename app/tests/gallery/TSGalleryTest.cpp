@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -22,15 +23,20 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextStream>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "AdvertisementViewController.h"
 #include "MLBServiceHosts.h"
 #include "OverlayWindowController.h"
 #include "PlayerWindowController.h"
+#include "SportEditorViewController.h"
 #include "SportViewController.h"
+#include "TSSportsAdvertisement.h"
+#include "TSSportsData.h"
 #include "TSAppMenuTestSupport.h"
 #include "TSAppTestSupport.h"
 #include "TSGallery.h"
@@ -162,11 +168,22 @@ protected:
                     gallery.capture(path, main);
                     break;
                 }
+            // In a window of its own (its header's button), nobody chosen yet.
+            if (sport.last() == QLatin1String("Basketball") && module->isOpen())
+                if (auto* windowed = main->findChild<QToolButton*>(QStringLiteral("toggleWindowedButton"));
+                    windowed && windowed->isVisible()) {
+                    gallery.open(sport + QStringList{QStringLiteral("Players"), QStringLiteral("Windowed")}, windowed, false);
+                    if (module->isWindowed())
+                        module->toggleWindowed();
+                    TSTestSupport::processEventsFor(10);
+                }
             // Closed again, so that the next pictures show only what their own items open.
             revealMenuOf(players, main);
             if (module->isOpen())
                 players->trigger();
         }
+        if (sport.last() == QLatin1String("Basketball"))
+            walkAdvertisements(gallery, delegate, sport);
         walkDeviceOptions(gallery, delegate, sport);
         TSTestSupport::processEventsFor(5);
     }
@@ -310,6 +327,16 @@ protected:
         const QStringList path{QStringLiteral("Window"), QStringLiteral("Editor")};
         gallery.capture(path, main);
         gallery.walkTabs(path, main, editor);
+        // With the Audio bin open below it, as the operator keeps it: the tools keep their titles whole.
+        if (QAction* audio = delegate.action(QStringLiteral("openAudioBin")); audio && audio->isEnabled()) {
+            revealMenuOf(audio, main);
+            audio->trigger();
+            TSTestSupport::processEventsFor(30);
+            gallery.capture(path + QStringList{QStringLiteral("Audio Bin")}, main);
+            revealMenuOf(audio, main);
+            audio->trigger();
+            TSTestSupport::processEventsFor(10);
+        }
         QAction* leave = delegate.action(QStringLiteral("toggleEditor"));
         revealMenuOf(leave, main);
         EXPECT_TRUE(leave->isEnabled()) << "Window ▸ Editor leaves the editor";
@@ -467,6 +494,47 @@ protected:
         TSTestSupport::processEventsFor(20);
         if (overlay->isShowingWindow())
             overlayItem->trigger();
+        TSTestSupport::processEventsFor(10);
+    }
+
+    // Settings ▸ Advertisements with an entry that has no zone yet (no zone made), and its report window.
+    void walkAdvertisements(TSGallery& gallery, TSAppDelegate& delegate, const QStringList& sport)
+    {
+        SportViewController* screen = delegate.sportViewController();
+        ASSERT_TRUE(screen && screen->sportsData());
+        QWidget* view = screen->view();
+        auto* settings = view->findChild<QPushButton*>(QStringLiteral("editSettingsButton"));
+        auto* list = view->findChild<QAbstractItemView*>(QStringLiteral("sourceTableView"));
+        ASSERT_TRUE(settings && list);
+        const QVariant kept = screen->sportsData()->valueForKey(QStringLiteral("advertisements"));
+        auto ad = std::make_shared<TSSportsAdvertisement>();
+        ad->setDirectoryPath(QDir::homePath() + QStringLiteral("/Advertisements/Sponsors of the season"));
+        screen->sportsData()->setValueForKey(QStringLiteral("advertisements"),
+                                             QVariant::fromValue(QList<std::shared_ptr<TSSportsAdvertisement>>{ad}));
+        if (!settings->isChecked())
+            settings->click();
+        TSTestSupport::processEventsFor(20);
+        const QStringList path = sport + QStringList{TSGallery::title(settings->text()), QStringLiteral("Advertisements")};
+        bool shown = false;
+        for (int row = 0; list->model() && row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (TSGallery::title(index.data().toString()) != QLatin1String("Advertisements"))
+                continue;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+            TSTestSupport::processEventsFor(20);
+            shown = true;
+        }
+        EXPECT_TRUE(shown) << "Settings lists Advertisements";
+        AdvertisementViewController* ads = screen->editorController()->advertisementEditorController();
+        if (shown && ads->adTableView()->rowCount() > 0) {
+            ads->adTableView()->selectRow(0);
+            TSTestSupport::processEventsFor(10);
+            gallery.capture(path + QStringList{QStringLiteral("No Zone")}, view->window());
+            gallery.open(path + QStringList{TSGallery::title(ads->reportButton()->text())}, ads->reportButton());
+        }
+        if (settings->isChecked())
+            settings->click();
+        screen->sportsData()->setValueForKey(QStringLiteral("advertisements"), kept);
         TSTestSupport::processEventsFor(10);
     }
 
@@ -752,4 +820,68 @@ TEST(TSLegibilityChecks, EachFaultMadeOnPurposeIsFound)
     const QList<Finding> none = TSLegibility::check(&good);
     for (const Finding& f : none)
         ADD_FAILURE() << f.kind.toStdString() << " " << f.widget.toStdString() << ": " << f.detail.toStdString();
+}
+
+// A red note of about 2:1 is found, by its colour as drawn: one given by a
+// style sheet on the pane's dark grey, and one in a list row's own widget
+// over the selected row's blue (the palette says neither). The same notes in
+// colours that read at 4.5:1 or better are not.
+TEST(TSLegibilityChecks, ALowContrastNoteIsFound)
+{
+    struct Row {
+        const char* name;
+        QString style;
+        bool selected;
+        bool found;
+    };
+    const Row rows[] = {
+        {"a dark red note on dark grey", QStringLiteral("color: #a9261f;"), false, true},
+        {"a light red note on a selected row", QStringLiteral("color: #eb5f67;"), true, true},
+        {"a light red note on dark grey", QStringLiteral("color: #ff8a80;"), false, false},
+        {"white on a dark red badge on a selected row",
+         QStringLiteral("color: white; background-color: #b3261e; padding: 1px 6px;"), true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget window;
+        window.setObjectName(QStringLiteral("testView"));
+        window.setAutoFillBackground(true);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, QColor(45, 45, 45));
+        window.setPalette(palette);
+        window.resize(400, 120);
+        auto* layout = new QVBoxLayout(&window);
+        auto* note = new QLabel(QStringLiteral("Not shown until a zone is chosen"));
+        note->setObjectName(QStringLiteral("note"));
+        note->setStyleSheet(row.style);
+        if (row.selected) {
+            // A list whose row carries the note in a widget of its own, the row selected.
+            auto* list = new QListWidget;
+            list->setObjectName(QStringLiteral("list"));
+            QPalette lp = list->palette();
+            lp.setColor(QPalette::Highlight, QColor(36, 88, 176));
+            list->setPalette(lp);
+            auto* item = new QListWidgetItem(list);
+            item->setSizeHint(QSize(300, 40));
+            auto* cell = new QWidget;
+            auto* cellLayout = new QHBoxLayout(cell);
+            cellLayout->addWidget(note, 0, Qt::AlignLeft);
+            list->setItemWidget(item, cell);
+            list->setCurrentItem(item);
+            item->setSelected(true);
+            layout->addWidget(list);
+        } else {
+            layout->addWidget(note);
+        }
+        window.show();
+        TSTestSupport::processEventsFor(10);
+        const QList<Finding> found = TSLegibility::check(&window);
+        QStringList seen;
+        bool hit = false;
+        for (const Finding& f : found) {
+            seen << f.kind + QLatin1Char(' ') + f.widget + QStringLiteral(": ") + f.detail;
+            hit = hit || (f.kind == QLatin1String("contrast") && f.widget.contains(QLatin1String("note")));
+        }
+        EXPECT_EQ(hit, row.found) << "found: " << seen.join(QStringLiteral("; ")).toStdString();
+    }
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMovie>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -417,6 +418,22 @@ void checkDrawn(QList<Finding>& out, QWidget* w, const QWidget* root, const QIma
         // thumbnail is not read for contrast.
         if (label->pixmap().width() <= 64 && label->pixmap().height() <= 64 && label->pixmap().hasAlphaChannel())
             checkIcon(out, w, label->pixmap().toImage(), behind(), QStringLiteral("icon"));
+    }
+    // A label's text as drawn, against what is really behind it: a colour
+    // of a style sheet, a selected row's ground under a row's own widgets.
+    // (Words and figures: a lone separator's few pixels are a mark.)
+    const auto readable = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    };
+    if (auto* label = qobject_cast<QLabel*>(w); label && label->pixmap().isNull() && label->movie() == nullptr &&
+                                                 readable(textOf(label))) {
+        const QImage drawn = partOf(shot, root, w, w->contentsRect());
+        QColor ground;
+        const double reached = drawn.width() >= 4 && drawn.height() >= 4 ? drawnContrast(drawn, &ground) : 21.0;
+        // Nothing drawn there at all (the label under a view floating over it) is for other checks.
+        if (reached > 1.05 && reached < kMinimumContrast)
+            add(out, QStringLiteral("contrast"), w,
+                QStringLiteral("text as drawn on %1 reaches %2:1").arg(ground.name()).arg(reached, 0, 'f', 2));
     }
     if (isOwnDrawn(w) && w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) {
         QColor ground;

@@ -1,11 +1,13 @@
 // The notes of the sport settings' panes on a 1280 x 800 screen, the main
 // window maximised: an advertisement's zone note and "Select a Zone" with
-// no zone yet, and the custom sport's Min/Max refusal, each read whole where
-// it shows (or carried whole by its tool tip), without scrolling.
+// no zone yet, and the custom sport's Min/Max refusal and refused title
+// after their keys, each read whole where it shows (or carried whole by its
+// tool tip), without scrolling: the refusals drawn whole in the pane's view.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -17,7 +19,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include "AboutWindowController.h"
 #include "AdvertisementViewController.h"
+#include "AdvertisementWindowController.h"
 #include "CollectionViewController.h"
 #include "CustomControlsDocument.h"
 #include "CustomEditorViewController.h"
@@ -61,6 +65,48 @@ std::string wholeOrTipped(const QLabel* label)
     return (fits ? "hidden in part by its pane (" : "cut in the label (") + std::to_string(needed.width()) + "x" +
            std::to_string(needed.height()) + " in " + std::to_string(inside.width()) + "x" +
            std::to_string(inside.height()) + "), no tool tip";
+}
+
+// What is wrong with the label's drawing in the scroll pane that holds it, or
+// empty: the label lies wholly in the pane's visible part, and its text's
+// pixels (the note's colour, far from the pane's ground) reach from the
+// text's top to its foot there: whole letters, not only their tops.
+std::string drawnWholeInPane(QLabel* label)
+{
+    QScrollArea* area = nullptr;
+    for (QWidget* w = label->parentWidget(); w && !area; w = w->parentWidget())
+        area = qobject_cast<QScrollArea*>(w);
+    if (!area)
+        return "in no scroll pane";
+    QWidget* viewport = area->viewport();
+    const QRect at(label->mapTo(viewport, QPoint(0, 0)), label->size());
+    if (!viewport->rect().contains(at))
+        return "at " + std::to_string(at.y()) + ".." + std::to_string(at.bottom()) + " of a pane showing 0.." +
+               std::to_string(viewport->height() - 1);
+    const QImage shot = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shot.devicePixelRatio();
+    const QColor ink = label->palette().color(label->foregroundRole());
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < at.height(); ++y)
+        for (int x = 0; x < at.width(); ++x) {
+            const QColor c(shot.pixel(int((at.x() + x) * ratio), int((at.y() + y) * ratio)));
+            if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 90) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    const QFontMetrics metrics(label->font());
+    const QRect needed = metrics.boundingRect(label->contentsRect(), Qt::TextWordWrap | int(label->alignment()), label->text());
+    if (top < 0)
+        return "no pixel of the note's colour in the pane";
+    // Its lines' letters from cap height to baseline: most of the lines' height.
+    const int lines = std::max(1, needed.height() / metrics.lineSpacing());
+    const int drawn = bottom - top + 1;
+    if (drawn < (lines - 1) * metrics.lineSpacing() + metrics.capHeight() - 2)
+        return "its ink spans " + std::to_string(drawn) + " px of " + std::to_string(lines) + " line(s)";
+    return {};
 }
 
 // For a look at the page: TS_TEST_SCREENSHOT_DIR=<folder>.
@@ -110,6 +156,11 @@ TEST(TSSettingsNotesEndToEnd, NotesAreWholeOrCarryATipAt1280x800)
     EXPECT_TRUE(cell->zoneNote()->text().contains(QStringLiteral("No zone yet"))) << cell->zoneNote()->text().toStdString();
     EXPECT_TRUE(cell->zoneNote()->text().contains(QStringLiteral("Zones"))) << "says where zones are made";
     EXPECT_EQ(wholeOrTipped(cell->zoneNote()), std::string()) << cell->zoneNote()->text().toStdString();
+    // The pop-up keeps its width: the folder's path keeps the room for its text.
+    EXPECT_GE(cell->folderLabel()->width() + 1,
+              std::min(cell->folderLabel()->fontMetrics().horizontalAdvance(cell->folderLabel()->text()), cell->width() / 3))
+        << "the folder's path squeezed to " << cell->folderLabel()->width() << " px beside a pop-up of "
+        << cell->zonePopUpButton()->width() << " px";
     screenshot(delegate->window(), "ad-no-zone-defined.png");
     // "Select a Zone" opens and says that there is no zone, and how to make one.
     QComboBox* box = cell->zonePopUpButton();
@@ -196,8 +247,138 @@ TEST(TSSettingsNotesEndToEnd, NotesAreWholeOrCarryATipAt1280x800)
     settle(200);
     EXPECT_EQ(status->text(), QStringLiteral("Min cannot be above Max (a Max of 0 or empty is no limit)."));
     EXPECT_EQ(wholeOrTipped(status), std::string()) << "without scrolling";
+    EXPECT_EQ(drawnWholeInPane(status), std::string()) << "the Min/Max refusal";
+    screenshot(delegate->window(), "custom-min-above-max.png");
     EXPECT_EQ(teams->controls()->value(0)->min(), 0) << "refused";
+
+    // A second control given the first one's title: refused, the reason
+    // whole in the pane's view.
+    ASSERT_TRUE(chooseFromMenu(add, QStringLiteral("Single")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return teams->controls() && teams->controls()->size() == 2 && field("titleField"); }, 3000));
+    const QString taken = teams->controls()->value(0)->title().value_or(QString());
+    ASSERT_FALSE(taken.isEmpty());
+    ASSERT_TRUE(typeInto("titleField", taken));
+    QLabel* refused = nullptr;
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            refused = teams->inspectorViewContainer() ? teams->inspectorViewContainer()->findChild<QLabel*>(QStringLiteral("titleStatusLabel")) : nullptr;
+            return refused && refused->isVisible() && !refused->text().isEmpty();
+        },
+        3000));
+    settle(200);
+    EXPECT_TRUE(refused->text().startsWith(QStringLiteral("Another control of this panel is called"))) << refused->text().toStdString();
+    EXPECT_EQ(wholeOrTipped(refused), std::string()) << "without scrolling";
+    EXPECT_EQ(drawnWholeInPane(refused), std::string()) << "the refused title";
+    screenshot(delegate->window(), "custom-title-taken.png");
+    EXPECT_NE(teams->controls()->value(1)->title().value_or(QString()), taken) << "refused";
     ASSERT_TRUE(click(custom->editSettingsButton()));
+    SportsSettingsDialogs::setShared(nullptr);
+    delegate->applicationWillTerminate();
+}
+
+namespace {
+
+// The window's place as the X server has it: its frame's top (title bar
+// included) and its inside's foot, in root coordinates.
+struct OnScreen {
+    int frameTop = -1;
+    int bottom = -1;
+    int left = -1;
+    int right = -1;
+};
+
+OnScreen placeOf(const QWidget* window)
+{
+    OnScreen place;
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(windowId(window))});
+    int x = 0, y = 0, width = 0, height = 0;
+    for (const QString& line : info.split(QLatin1Char('\n'))) {
+        const QString value = line.section(QLatin1Char(':'), 1).trimmed();
+        if (line.contains(QLatin1String("Absolute upper-left X")))
+            x = value.toInt();
+        else if (line.contains(QLatin1String("Absolute upper-left Y")))
+            y = value.toInt();
+        else if (line.trimmed().startsWith(QLatin1String("Width:")))
+            width = value.toInt();
+        else if (line.trimmed().startsWith(QLatin1String("Height:")))
+            height = value.toInt();
+    }
+    if (width <= 0 || height <= 0)
+        return place;
+    place.frameTop = window->frameGeometry().top();
+    place.bottom = y + height;
+    place.left = x;
+    place.right = x + width;
+    return place;
+}
+
+std::string offScreen(const QWidget* window, const QSize& screen)
+{
+    const OnScreen at = placeOf(window);
+    if (at.bottom < 0)
+        return "not mapped";
+    if (at.frameTop >= 0 && at.bottom <= screen.height() && at.left >= 0 && at.right <= screen.width())
+        return {};
+    return "frame top " + std::to_string(at.frameTop) + ", foot " + std::to_string(at.bottom) + ", sides " +
+           std::to_string(at.left) + ".." + std::to_string(at.right) + " on a screen of " +
+           std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+}
+
+} // namespace
+
+// On a 1280 x 800 and a 1920 x 1080 screen under a window manager: About
+// grown by its License and Acknowledgments buttons, and the Advertisement
+// Report opened from the settings, each wholly on the screen, title bar and
+// foot.
+TEST(TSSettingsNotesEndToEnd, AboutAndTheAdvertisementReportStayOnTheScreen)
+{
+    const QSize screenSize = QGuiApplication::primaryScreen()->size();
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    TSQuietSportsDialogs sportsDialogs;
+    SportsSettingsDialogs::setShared(&sportsDialogs);
+    ScriptedDialogs dialogs;
+    auto delegate = std::make_unique<TSAppDelegate>(&dialogs);
+    ASSERT_NO_FATAL_FAILURE(launchIntoBasketball(*delegate));
+    maximise(delegate->window());
+
+    // Tivora Scoreboard > About, then each of its buttons.
+    delegate->action(QStringLiteral("showAboutWindow"))->trigger();
+    AboutWindowController* about = delegate->aboutWindowController();
+    QWidget* window = about->window();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return window->isVisible() && placeOf(window).bottom > 0; }, 5000))
+        << "About is shown";
+    for (QPushButton* button : {about->licenseButton(), about->acknowledgmentsButton()}) {
+        SCOPED_TRACE(button->text().toStdString());
+        ASSERT_TRUE(activate(window)) << "About in front";
+        ASSERT_TRUE(click(button));
+        // Grown: its content's height reached, and the window placed there.
+        ASSERT_TRUE(TSTestSupport::waitUntil(
+            [&] { return about->additionalContentContainer()->height() == about->additionalContentHeight() &&
+                         about->additionalContentHeight() > 0; },
+            5000))
+            << "the window grows to show what the button opens";
+        settle(300);
+        EXPECT_EQ(offScreen(window, screenSize), "") << window->width() << "x" << window->height();
+        screenshot(window, "about-grown.png");
+    }
+    window->close();
+
+    // Settings > Advertisements > Advertisement Report.
+    SportViewController* screen = delegate->sportViewController();
+    ASSERT_TRUE(click(screen->editSettingsButton()));
+    SportEditorViewController* editor = screen->editorController();
+    ASSERT_TRUE(clickSettingsRow(editor, QStringLiteral("Advertisements")));
+    AdvertisementViewController* ads = editor->advertisementEditorController();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return ads->reportButton()->isVisible(); }, 3000));
+    ASSERT_TRUE(click(ads->reportButton()));
+    QWidget* report = ads->adLogWindowController()->window();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return report->isVisible() && placeOf(report).bottom > 0; }, 5000))
+        << "the report's window is shown";
+    settle(300);
+    EXPECT_EQ(offScreen(report, screenSize), "") << report->width() << "x" << report->height();
+    report->close();
+    ASSERT_TRUE(click(screen->editSettingsButton()));
     SportsSettingsDialogs::setShared(nullptr);
     delegate->applicationWillTerminate();
 }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QScreen>
 #include <QTest>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include "DeviceControlledNotifierView.h"
+#include "TSTestSupport.h"
 #include "TSUserDefaults.h"
 
 namespace {
@@ -99,7 +101,7 @@ TEST(DeviceControlledNotifierView, NoticeNamesTheDeviceOnGreenAndTurnsRed)
     notifier.setControllerDeviceStoppedCommunicating(false);
     EXPECT_EQ(noticeColor(notifier), QColor::fromRgbF(0, 0.5, 0, 1));
     notifier.setControllerDeviceStoppedCommunicating(true);
-    EXPECT_EQ(noticeColor(notifier), QColor(Qt::red));
+    EXPECT_EQ(noticeColor(notifier), DeviceControlledNotifierView::stoppedColor());
 
     notifier.setDeviceLabel(QStringLiteral("a Serial Device"));
     EXPECT_EQ(notifier.deviceControlledNotifierTextField()->text(), QStringLiteral("Controlled by a Serial Device"));
@@ -147,5 +149,70 @@ TEST(DeviceControlledNotifierView, TheOptionsPopoverStaysOnTheScreen)
         EXPECT_TRUE(screen.contains(popover->geometry()))
             << popover->geometry().x() << "," << popover->geometry().y() << " " << popover->width() << "x" << popover->height();
         popover->hide();
+    }
+}
+
+// The notice in a header beside a title and a button, as the sport screen
+// holds it: broken only between words (a device's path and port stay whole
+// on one line), in one or two lines in a wide header, three at most in a
+// narrow one; the label's text is the whole notice.
+TEST(DeviceControlledNotifierView, ALongNoticeBreaksBetweenWordsIntoTwoLinesInAWideHeader)
+{
+    const QString device = QStringLiteral("Daktronics (/work/tivora/devices/serial/pty-dak)");
+    const QString lost = QStringLiteral("Line to Daktronics (/work/tivora/devices/serial/pty-dak) lost: the score is not "
+                                        "updated. Check the cable and the port, then choose the device again in "
+                                        "Preferences \u25B8 Communications.");
+    struct Row {
+        int headerWidth;
+        const QString* lineLost;
+        int mostLines;
+    };
+    const Row rows[] = {{1900, &lost, 2}, {1900, nullptr, 1}, {1000, &lost, 3}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.headerWidth) + (row.lineLost ? " line lost" : " controlled"));
+        QWidget header;
+        auto* layout = new QHBoxLayout(&header);
+        auto* title = new QLabel(QStringLiteral("Basketball Scoreboard"));
+        QFont big = title->font();
+        big.setPointSize(22);
+        title->setFont(big);
+        layout->addWidget(title);
+        layout->addStretch();
+        DeviceControlledNotifierView notifier;
+        layout->addWidget(notifier.view(), 0, Qt::AlignCenter);
+        layout->addWidget(new QToolButton);
+        notifier.setDeviceLabel(device);
+        notifier.setControllerDeviceStoppedCommunicating(row.lineLost != nullptr);
+        if (row.lineLost)
+            notifier.setLineLostText(*row.lineLost);
+        header.resize(row.headerWidth, 120);
+        header.show();
+        TSTestSupport::processEventsFor(20);
+        QLabel* label = notifier.deviceControlledNotifierTextField();
+        const QString whole = row.lineLost ? *row.lineLost : QStringLiteral("Controlled by ") + device;
+        EXPECT_EQ(label->text(), whole);
+        const QFontMetrics metrics(label->font());
+        const QMargins margins = label->contentsMargins();
+        const int lines = (label->sizeHint().height() - margins.top() - margins.bottom()) / metrics.lineSpacing();
+        EXPECT_GE(lines, 1);
+        EXPECT_LE(lines, row.mostLines);
+        // Whole inside the header, shown at its size.
+        EXPECT_GE(label->width() + 1, label->sizeHint().width());
+        EXPECT_LE(label->mapTo(&header, QPoint(label->width(), 0)).x(), header.width());
+        // The path's width fits a line: the width holds the widest word.
+        EXPECT_GE(label->contentsRect().width() + 2, metrics.horizontalAdvance(QStringLiteral("(/work/tivora/devices/serial/pty-dak)")));
+        // Drawn as those lines: ink on as many bands of the label.
+        const QImage drawn = label->grab().toImage();
+        int bands = 0;
+        bool inInk = false;
+        const QColor ground = label->palette().color(QPalette::Window);
+        for (int y = 0; y < drawn.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < drawn.width() && !ink; ++x)
+                ink = QColor(drawn.pixel(x, y)).lightness() > ground.lightness() + 80;
+            bands += ink && !inInk;
+            inInk = ink;
+        }
+        EXPECT_EQ(bands, lines) << "lines drawn";
     }
 }
