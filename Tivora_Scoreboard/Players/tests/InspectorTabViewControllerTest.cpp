@@ -147,7 +147,9 @@ TEST_F(PresenterTest, ARefusedCardShowsItsReasonUntilItIsCleared)
     presenter.showButton()->click();
     EXPECT_EQ(trigger.showCalls, 1);
     EXPECT_EQ(presenter.messageTextField()->text(), QStringLiteral("No Template selected for Group"));
-    EXPECT_EQ(presenter.messageTextField()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    // Red, dark enough to read on the panel's light grey.
+    const QColor colour = presenter.messageTextField()->palette().color(QPalette::WindowText);
+    EXPECT_TRUE(colour.red() >= 128 && colour.green() < 64 && colour.blue() < 64) << qPrintable(colour.name());
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return presenter.messageTextField()->text().isEmpty(); }, 20000));
 
     trigger.answer.reset();
