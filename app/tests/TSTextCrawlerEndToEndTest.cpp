@@ -467,8 +467,12 @@ TEST_F(TSTextCrawlerEndToEnd, AFeedThatComesBackIsReadAgainAndShown)
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return shown->text() == QStringLiteral(" "); },
                                          TSTextCrawlerEndToEnd_refreshPatience()))
         << "the failed read did not blank the crawl: " << shown->text().toStdString();
-    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return shown->isUpdaterRunning(); }, 3000))
-        << "the crawler stopped reading after the failed read";
+    // The blank waits for the end of the pass under way, then the reading
+    // goes on.
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return shown->isUpdaterRunning(); },
+                                         TSTextCrawlerEndToEnd_refreshPatience()))
+        << "the crawler stopped reading after the failed read (waiting for the end of its pass: "
+        << shown->needsUpdate() << ")";
     // Down for 30 s in all, read on all along.
     QElapsedTimer outage;
     outage.start();
