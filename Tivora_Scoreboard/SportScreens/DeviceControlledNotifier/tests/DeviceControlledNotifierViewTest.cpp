@@ -158,8 +158,8 @@ TEST(DeviceControlledNotifierView, TheOptionsPopoverStaysOnTheScreen)
 // narrow one; the label's text is the whole notice.
 TEST(DeviceControlledNotifierView, ALongNoticeBreaksBetweenWordsIntoTwoLinesInAWideHeader)
 {
-    const QString device = QStringLiteral("Daktronics (/work/tivora/devices/serial/pty-dak)");
-    const QString lost = QStringLiteral("Line to Daktronics (/work/tivora/devices/serial/pty-dak) lost: the score is not "
+    const QString device = QStringLiteral("Daktronics (devices/serial/pty-dak)");
+    const QString lost = QStringLiteral("Line to Daktronics (devices/serial/pty-dak) lost: the score is not "
                                         "updated. Check the cable and the port, then choose the device again in "
                                         "Preferences \u25B8 Communications.");
     struct Row {
@@ -200,7 +200,7 @@ TEST(DeviceControlledNotifierView, ALongNoticeBreaksBetweenWordsIntoTwoLinesInAW
         EXPECT_GE(label->width() + 1, label->sizeHint().width());
         EXPECT_LE(label->mapTo(&header, QPoint(label->width(), 0)).x(), header.width());
         // The path's width fits a line: the width holds the widest word.
-        EXPECT_GE(label->contentsRect().width() + 2, metrics.horizontalAdvance(QStringLiteral("(/work/tivora/devices/serial/pty-dak)")));
+        EXPECT_GE(label->contentsRect().width() + 2, metrics.horizontalAdvance(QStringLiteral("(devices/serial/pty-dak)")));
         // Drawn as those lines: ink on as many bands of the label.
         const QImage drawn = label->grab().toImage();
         int bands = 0;
