@@ -48,28 +48,7 @@ QPushButton* visibleButtonTitled(QWidget* panel, const QString& title)
 // The main menu's item of that object name, chosen with two clicks.
 bool clickMenuBarItem(TSAppDelegate& delegate, const QString& name, std::string* why)
 {
-    QMenuBar* bar = delegate.window()->menuBar();
-    QAction* item = delegate.action(name);
-    QAction* top = nullptr;
-    for (QAction* candidate : bar->actions())
-        if (candidate->menu() && candidate->menu()->actions().contains(item))
-            top = candidate;
-    if (!top || !click(bar, bar->actionGeometry(top).center())) {
-        *why = "no menu holds " + name.toStdString();
-        return false;
-    }
-    QMenu* menu = top->menu();
-    if (!waitUntil([&] { return menu->isVisible(); }, 3000)) {
-        *why = "the menu did not open";
-        return false;
-    }
-    settle(50);
-    if (!item->isEnabled()) {
-        *why = name.toStdString() + " is greyed";
-        key(QStringLiteral("Escape"));
-        return false;
-    }
-    return click(menu, menu->actionGeometry(item).center());
+    return TSXEvents::clickMenuBarItem(delegate.window()->menuBar(), delegate.action(name), why);
 }
 
 // What the main window's content area shows.

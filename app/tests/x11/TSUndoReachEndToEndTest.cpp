@@ -134,28 +134,7 @@ protected:
     // Edit > Undo or Edit > Redo from the main menu bar, with two clicks.
     bool clickEdit(const QString& name, std::string* why)
     {
-        QMenuBar* bar = delegate->window()->menuBar();
-        QAction* item = delegate->action(name);
-        QAction* edit = nullptr;
-        for (QAction* top : bar->actions())
-            if (top->menu() && top->menu()->actions().contains(item))
-                edit = top;
-        if (!edit || !click(bar, bar->actionGeometry(edit).center())) {
-            *why = "no Edit menu to click";
-            return false;
-        }
-        QMenu* menu = edit->menu();
-        if (!waitUntil([&] { return menu->isVisible(); }, 3000)) {
-            *why = "the Edit menu did not open";
-            return false;
-        }
-        settle(50);
-        if (!item->isEnabled()) {
-            *why = "Edit > " + name.toStdString() + " is greyed";
-            key(QStringLiteral("Escape"));
-            return false;
-        }
-        return click(menu, menu->actionGeometry(item).center());
+        return TSXEvents::clickMenuBarItem(delegate->window()->menuBar(), delegate->action(name), why);
     }
 
     void expectCount(const UndoRow& row, qsizetype wanted, const char* what)

@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QProcess>
@@ -199,6 +200,35 @@ std::string typeIntoScoreField(ScoreField* field, const QString& digits)
     if (!TSTestSupport::waitUntil([&] { return !field->popOver() || !field->popOver()->isVisible(); }, 3000))
         return "Return left the edit field open";
     return {};
+}
+
+// The menu bar's item of that action, chosen with two clicks as the
+// operator does: its menu, then the item once the menu shows. A greyed
+// item is not clicked (the menu is closed with Escape); *why says what
+// went wrong.
+inline bool clickMenuBarItem(QMenuBar* bar, QAction* item, std::string* why)
+{
+    const std::string name = item ? item->objectName().toStdString() : std::string("no action");
+    QAction* top = nullptr;
+    if (bar && item)
+        for (QAction* candidate : bar->actions())
+            if (candidate->menu() && candidate->menu()->actions().contains(item))
+                top = candidate;
+    if (!top || !click(bar, bar->actionGeometry(top).center())) {
+        *why = "no menu holds " + name;
+        return false;
+    }
+    QMenu* menu = top->menu();
+    if (!TSTestSupport::waitUntil([&] { return menu->isVisible(); }, 3000)) {
+        *why = "the menu of " + name + " did not open";
+        return false;
+    }
+    if (!item->isEnabled()) {
+        *why = name + " is greyed";
+        key(QStringLiteral("Escape"));
+        return false;
+    }
+    return click(menu, menu->actionGeometry(item).center());
 }
 
 // A tool button's menu item of that title, chosen by clicks. The menu runs
