@@ -48,7 +48,7 @@ QPushButton* visibleButtonTitled(QWidget* panel, const QString& title)
 // The main menu's item of that object name, chosen with two clicks.
 bool clickMenuBarItem(TSAppDelegate& delegate, const QString& name, std::string* why)
 {
-    return TSXEvents::clickMenuBarItem(delegate.window()->menuBar(), delegate.action(name), why);
+    return TSXEvents::clickMenuBarItem(delegate.window()->menuBar(), delegate.action(name), name.toStdString(), why);
 }
 
 // What the main window's content area shows.

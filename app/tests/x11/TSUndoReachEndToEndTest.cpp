@@ -134,7 +134,8 @@ protected:
     // Edit > Undo or Edit > Redo from the main menu bar, with two clicks.
     bool clickEdit(const QString& name, std::string* why)
     {
-        return TSXEvents::clickMenuBarItem(delegate->window()->menuBar(), delegate->action(name), why);
+        return TSXEvents::clickMenuBarItem(delegate->window()->menuBar(), delegate->action(name),
+                                           "Edit > " + name.toStdString(), why);
     }
 
     void expectCount(const UndoRow& row, qsizetype wanted, const char* what)

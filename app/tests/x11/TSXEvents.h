@@ -205,10 +205,9 @@ std::string typeIntoScoreField(ScoreField* field, const QString& digits)
 // The menu bar's item of that action, chosen with two clicks as the
 // operator does: its menu, then the item once the menu shows. A greyed
 // item is not clicked (the menu is closed with Escape); *why says what
-// went wrong.
-inline bool clickMenuBarItem(QMenuBar* bar, QAction* item, std::string* why)
+// went wrong, naming the item as `name`.
+inline bool clickMenuBarItem(QMenuBar* bar, QAction* item, const std::string& name, std::string* why)
 {
-    const std::string name = item ? item->objectName().toStdString() : std::string("no action");
     QAction* top = nullptr;
     if (bar && item)
         for (QAction* candidate : bar->actions())
