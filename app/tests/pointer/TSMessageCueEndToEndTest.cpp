@@ -43,6 +43,10 @@ TEST_F(TSMessageCueEndToEnd, AMessageCueDroppedFromTheCuePaletteShowsOnTheOutput
     ASSERT_TRUE(palette && palette->window()->isVisible());
     palette->window()->move(delegate.window()->geometry().right() - palette->window()->width() - 40, 300);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(palette->window()));
+    // The tiles are aimed at where Qt has the palette: wait for the window
+    // manager to have moved it there.
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return TSXPointer::placed(palette->window()); }, 30000))
+        << "the palette was not viewable where it was moved after 30 s";
     TSTestSupport::processEventsFor(100);
     const TSIndexPath message{2, 2};
     ASSERT_EQ(palette->labelAtIndexPath(message), QStringLiteral("Message"));

@@ -38,6 +38,10 @@ TEST_F(TSSocialCueDropEndToEnd, TwoDropsOfTheSocialMediaTileMakeCuesWithTheirOwn
     ASSERT_TRUE(palette && palette->window()->isVisible());
     palette->window()->move(delegate.window()->geometry().right() - palette->window()->width() - 40, 300);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(palette->window()));
+    // The tiles are aimed at where Qt has the palette: wait for the window
+    // manager to have moved it there.
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return TSXPointer::placed(palette->window()); }, 30000))
+        << "the palette was not viewable where it was moved after 30 s";
     TSTestSupport::processEventsFor(100);
     const TSIndexPath social{2, 3};
     ASSERT_EQ(palette->labelAtIndexPath(social), QStringLiteral("Social Media"));

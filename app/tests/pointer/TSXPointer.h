@@ -3,6 +3,7 @@
 // drives the server's test input, so the program gets the events a mouse and
 // a keyboard give, and a drag runs through the window system's own drag loop.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -68,6 +69,31 @@ inline bool placed(const QWidget* window)
            && QPoint(x.captured(1).toInt(), y.captured(1).toInt()) == window->mapToGlobal(QPoint(0, 0));
 }
 
+// Waits until the window of ours that Qt has at the point (global) is
+// placed there on the server: a window just shown or moved is where Qt
+// asked for it before the window manager has put it there. True when the
+// point is on none of ours; says what it waited for when it times out.
+inline bool aimedWindowPlaced(const QPoint& at, int timeoutMs = 15000)
+{
+    QWidget* window = QApplication::topLevelAt(at);
+    if (!window)
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    while (!placed(window)) {
+        if (clock.elapsed() > timeoutMs) {
+            qWarning("TSXPointer: the window %s (%s) under %d,%d was not viewable where Qt has it after %d ms",
+                     window->metaObject()->className(), qPrintable(window->windowTitle()), at.x(), at.y(), timeoutMs);
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // The window may have closed or moved away from the point.
+        if (QApplication::topLevelAt(at) != window)
+            return aimedWindowPlaced(at, int(qMax<qint64>(0, timeoutMs - clock.elapsed())));
+    }
+    return true;
+}
+
 inline QStringList moveTo(const QPoint& p)
 {
     return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("sleep"),
@@ -78,6 +104,8 @@ inline QStringList moveTo(const QPoint& p)
 // there and releases.
 inline bool drag(const QPoint& from, const QPoint& to, int steps = 16)
 {
+    if (!aimedWindowPlaced(from) || !aimedWindowPlaced(to))
+        return false;
     QStringList commands = moveTo(from);
     commands << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousedown") << QStringLiteral("1")
              << QStringLiteral("sleep") << QStringLiteral("0.2");
@@ -93,6 +121,8 @@ inline bool drag(const QPoint& from, const QPoint& to, int steps = 16)
 
 inline bool click(const QPoint& at)
 {
+    if (!aimedWindowPlaced(at))
+        return false;
     QStringList commands = moveTo(at);
     commands << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("click") << QStringLiteral("1");
     return run(commands);
@@ -100,6 +130,8 @@ inline bool click(const QPoint& at)
 
 inline bool doubleClick(const QPoint& at)
 {
+    if (!aimedWindowPlaced(at))
+        return false;
     QStringList commands = moveTo(at);
     commands << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("click") << QStringLiteral("--repeat")
              << QStringLiteral("2") << QStringLiteral("1");

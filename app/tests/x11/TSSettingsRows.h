@@ -18,8 +18,9 @@ inline bool clickSettingsRow(SportEditorViewController* editor, const QString& t
     QTableView* sources = editor ? editor->sourceTableView() : nullptr;
     if (!sources)
         return false;
-    // The list is filled and laid out after it shows: wait for the row to
-    // be in view before the click.
+    // The list is filled and laid out after it shows: wait for its window
+    // to be placed and the row to be in view, and aim at the row as it is
+    // then.
     QRect cell;
     const bool shown = TSTestSupport::waitUntil([&] {
         if (!sources->isVisible() || !sources->model())
@@ -27,13 +28,18 @@ inline bool clickSettingsRow(SportEditorViewController* editor, const QString& t
         for (int row = 0; row < sources->model()->rowCount(); ++row)
             if (sources->model()->index(row, 0).data().toString() == title) {
                 cell = sources->visualRect(sources->model()->index(row, 0));
-                return !cell.isEmpty() && sources->viewport()->rect().contains(cell.center());
+                return !cell.isEmpty() && sources->viewport()->rect().contains(cell.center()) && placed(sources->viewport());
             }
         return false;
     }, 30000);
-    if (!shown)
-        qWarning("TSSettingsRows: the row %s was not laid out in view of the Settings list after 30 s", qPrintable(title));
-    return shown && click(sources->viewport(), cell.center());
+    if (!shown) {
+        qWarning("TSSettingsRows: the row %s was not laid out in view of the placed Settings list after 30 s",
+                 qPrintable(title));
+        return false;
+    }
+    const QPoint at = sources->viewport()->mapToGlobal(cell.center());
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
+           && xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // The screen's Settings button, then the row: the settings editor, or null.
