@@ -649,25 +649,42 @@ void TSTimer::tickAt(double date)
             return;
         const TSTimerSettings settings = *m_activeSettings;
         const double interval = settings.timerInterval;
+        // A tick that comes late (a busy machine) can find the run past its
+        // end rather than within half an interval of it, so at or past the
+        // end counts as the end: once for a run that goes on past it, and a
+        // run that stops there shows the end itself.
+        const auto endReached = [&](bool atOrPastEnd) {
+            if (!atOrPastEnd) {
+                m_isOverrunning = false;
+                return false;
+            }
+            return !settings.allowsOverrun || !m_isOverrunning;
+        };
         switch (settings.mode) {
         case TSTimerMode::countdown: {
             if (!m_targetExpirationDate)
                 return;
             // A stopped timer keeps its elapsed time exactly; only a run
             // measures it against the wall clock.
-            const double remaining = m_timer ? *m_targetExpirationDate - date : settings.fromTime - m_timeAlreadyElapsed;
+            double remaining = m_timer ? *m_targetExpirationDate - date : settings.fromTime - m_timeAlreadyElapsed;
+            const bool atOrPastEnd = roundToInterval(remaining, interval) <= 0.0;
+            if (atOrPastEnd && !settings.allowsOverrun)
+                remaining = 0.0;
             if (m_timer)
                 m_timeAlreadyElapsed = settings.fromTime - remaining;
             const double shown = roundToInterval(remaining, interval);
-            m_hasReachedScheduledEnd = shown == 0.0;
+            m_hasReachedScheduledEnd = endReached(atOrPastEnd);
             text = formatter->stringFromSeconds(shown);
             break;
         }
         case TSTimerMode::countdownToTime: {
             if (!m_targetExpirationDate)
                 return;
-            const double remaining = *m_targetExpirationDate - date;
-            m_hasReachedScheduledEnd = roundToInterval(remaining, interval) == 0.0;
+            double remaining = *m_targetExpirationDate - date;
+            const bool atOrPastEnd = roundToInterval(remaining, interval) <= 0.0;
+            if (atOrPastEnd && !settings.allowsOverrun)
+                remaining = 0.0;
+            m_hasReachedScheduledEnd = endReached(atOrPastEnd);
             text = formatter->stringFromSeconds(remaining);
             break;
         }
@@ -675,18 +692,21 @@ void TSTimer::tickAt(double date)
             if (!m_startDate)
                 return;
             const bool up = noLimit() || settings.toTime > settings.fromTime;
-            const double counted =
+            double counted =
                 m_timer ? (up ? date - *m_startDate : *m_startDate - date) : (up ? 1.0 : -1.0) * std::fabs(m_timeAlreadyElapsed);
-            m_timeAlreadyElapsed = counted;
-            const double value = settings.fromTime + counted;
             if (noLimit()) {
                 m_isOverrunning = false;
             } else {
+                const double value = settings.fromTime + counted;
                 const double distance = settings.toTime > settings.fromTime ? settings.toTime - value
                                                                             : value - settings.toTime;
-                m_hasReachedScheduledEnd = roundToInterval(distance, interval) == 0.0;
+                const bool atOrPastEnd = roundToInterval(distance, interval) <= 0.0;
+                if (atOrPastEnd && !settings.allowsOverrun)
+                    counted = settings.toTime - settings.fromTime;
+                m_hasReachedScheduledEnd = endReached(atOrPastEnd);
             }
-            text = formatter->stringFromSeconds(value);
+            m_timeAlreadyElapsed = counted;
+            text = formatter->stringFromSeconds(settings.fromTime + counted);
             break;
         }
         }

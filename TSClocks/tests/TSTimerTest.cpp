@@ -256,6 +256,47 @@ TEST_F(TSTimerRun, ADevicesTimeIsShownAsItCameAndKeptInTheSeconds)
     running->stop();
 }
 
+// On a busy machine the tick due at the end can wake late, past the end
+// rather than within half an interval of it: the run still ends there (once,
+// for a run that goes on past its end).
+TEST_F(TSTimerRun, ATickThatWakesLateAtTheEndStillEndsTheRun)
+{
+    const struct {
+        const char* what;
+        TSTimerMode mode;
+        bool overrun;
+        QStringList shown; // the last ticks, from the one due at the end
+        bool runningAfter;
+    } rows[] = {
+        {"a countdown", TSTimerMode::countdown, false, {"0"}, false},
+        {"a countdown that overruns", TSTimerMode::countdown, true, {"-1", "-2", "-3"}, true},
+        {"an elapsed clock up to 3", TSTimerMode::elapsed, false, {"3"}, false},
+        {"an elapsed clock that overruns", TSTimerMode::elapsed, true, {"3", "4", "5"}, true},
+    };
+    for (const auto& row : rows) {
+        const auto timer = TSTimer::init();
+        timer->setFormat(wholeSeconds());
+        NotificationRecorder ends({TSTimerEventScheduledEndNotification}, timer.get());
+        if (row.mode == TSTimerMode::countdown)
+            timer->startCountdown(3, row.overrun);
+        else
+            timer->startElapsedTimer(0, 3, false, row.overrun);
+        advance(0.0);
+        advance(1.0);
+        advance(1.0);
+        watch(timer);
+        // The wall clock is 0.6 s on when the tick due at 3 s runs.
+        scheduler.setWallTime(scheduler.now(TSTimerScheduler::Clock::Wall) + 0.6);
+        for (int i = 0; i < 3; ++i)
+            advance(1.0);
+        EXPECT_EQ(shown, row.shown) << row.what;
+        EXPECT_EQ(ends.names().size(), 1) << row.what << ": the end is told once";
+        EXPECT_EQ(timer->isRunning(), row.runningAfter) << row.what;
+        EXPECT_EQ(timer->isOverrunning(), row.overrun) << row.what;
+        timer->stop();
+    }
+}
+
 TEST_F(TSTimerRun, ZeroLengthCountdownEndsOnItsFirstTick)
 {
     const auto timer = TSTimer::init();

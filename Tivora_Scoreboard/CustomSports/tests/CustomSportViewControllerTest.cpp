@@ -194,7 +194,7 @@ TEST_F(CustomScreenTest, TeamValuesAreClampedStoredAndSaved)
         EXPECT_EQ(teamScore(0, QStringLiteral("score"))->value(), QString::fromLatin1(row.stored)) << row.value;
     }
     // The same value again writes nothing.
-    ASSERT_TRUE(QFile::remove(file(QStringLiteral("CustomScoreCard.xml"))));
+    ASSERT_TRUE(removeSaved(QStringLiteral("CustomScoreCard.xml")));
     screen->teamViewSetIntValueForKey(one, 10, QStringLiteral("score"));
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("CustomScoreCard.xml"))));
     screen->teamViewSetIntValueForKey(one, 3, QStringLiteral("nothing"));
@@ -497,7 +497,9 @@ TEST_F(CustomScreenTest, ClocksSoundTheHornAtTheirEnd)
     screen->timerDidExpire(TSTimerEventScheduledEndNotification, screen->timerForClockKey(QStringLiteral("quiet_clock"))->uuid());
     EXPECT_FALSE(screen->activateHorn());
     timer->start();
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->activateHorn(); }, 3000)) << "the clock's end sounds the horn";
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->activateHorn(); }, 3000))
+        << "the clock's end sounds the horn: the clock shows " << timer->currentTime().toStdString()
+        << (timer->isRunning() ? ", running" : ", stopped") << (timer->hasReachedScheduledEnd() ? ", at its end" : "");
 }
 
 using AFScreenTest = CustomScreenOnBundle<AFSportViewController, TSSportMode::AustralianFootball>;

@@ -242,7 +242,9 @@ public:
                 }
                 {
                     std::lock_guard<std::mutex> rec(record->lock);
-                    const double tick = std::chrono::duration<double>(now - start).count();
+                    // The tick's time on the device's own clock, which keeps
+                    // its rate while this thread wakes late on a busy host.
+                    const double tick = double(frames) * period;
                     if (record->firstTick < 0)
                         record->firstTick = tick;
                     record->lastTick = tick;
@@ -257,7 +259,7 @@ public:
                     const size_t n = size_t(frame->GetRowBytes() * frame->GetHeight());
                     std::lock_guard<std::mutex> rec(record->lock);
                     ++record->completions;
-                    record->completionTimes.push_back(std::chrono::duration<double>(now - start).count());
+                    record->completionTimes.push_back(double(frames) * period);
                     auto* b = static_cast<const uint8_t*>(bytes);
                     if (b)
                         record->lastPlayed.assign(b, b + n);

@@ -35,7 +35,8 @@ struct Record {
     int callbacksReturned = 0;
     std::vector<double> completionTimes;
     // Ticks of the device's clock that found no frame scheduled, and the
-    // times of the first and last tick (seconds from the start).
+    // times of the first and last tick on its own clock (seconds from the
+    // start; a real device keeps its rate whatever the host's load).
     int underruns = 0;
     double firstTick = -1, lastTick = 0;
     std::vector<uint8_t> lastPlayed;

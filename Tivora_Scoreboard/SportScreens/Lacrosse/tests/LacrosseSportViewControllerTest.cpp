@@ -89,7 +89,7 @@ TEST_F(LacrosseScreenTest, RemotePenaltiesAreParsedStoredAndAnsweredAsATable)
     EXPECT_TRUE(hostile.contains(QStringLiteral(">0:00<"))) << hostile.toStdString();
 
     // Beyond the list nothing is removed, and the card is still saved.
-    QFile::remove(bundle.path() + QStringLiteral("/LacrosseScoreCard.xml"));
+    removeSaved(QStringLiteral("LacrosseScoreCard.xml"));
     const QString answer = screen->remoteAction(QStringLiteral("removePenalty"), QStringLiteral("1_4"));
     EXPECT_TRUE(answer.contains(QStringLiteral("penaltyTable")));
     EXPECT_EQ(card->teamTwoPenalties().size(), 1);

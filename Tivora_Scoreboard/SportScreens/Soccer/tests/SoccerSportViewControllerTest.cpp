@@ -122,7 +122,7 @@ TEST_F(SoccerScreenTest, CornerKicksFromPanelsAndReceivers)
     EXPECT_EQ(screen->teamViewIntegerValueForKey(screen->homeTeamController(), QStringLiteral("cornerKick")), 0);
 
     card->setTeamOneSaves(QStringLiteral("5"));
-    QFile::remove(bundle.path() + QStringLiteral("/SoccerScoreCard.xml"));
+    ASSERT_TRUE(removeSaved(QStringLiteral("SoccerScoreCard.xml")));
     screen->setTeamOneSavesIfNeedsUpdate(5);
     EXPECT_FALSE(QFileInfo::exists(bundle.path() + QStringLiteral("/SoccerScoreCard.xml"))) << "an equal value saves nothing";
     std::thread decoder([&] {
