@@ -9,17 +9,24 @@
 #include <amqp.h>
 #include <amqp_tcp_socket.h>
 
+#include <array>
 #include <csignal>
 
 namespace {
 
 const char* const kServer = "/usr/lib/rabbitmq/bin/rabbitmq-server";
 
-quint16 freePort()
+// Ports nothing holds at the moment, each its own: the probes stay open
+// until all are chosen.
+std::array<quint16, 3> freePorts()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    QTcpServer probes[3];
+    std::array<quint16, 3> ports{};
+    for (int i = 0; i < 3; ++i) {
+        probes[i].listen(QHostAddress::LocalHost, 0);
+        ports[i] = probes[i].serverPort();
+    }
+    return ports;
 }
 
 // A guest connection on channel 1, or null.
@@ -93,9 +100,10 @@ bool RabbitBroker::start(QString* error)
         *error = QStringLiteral("no temporary folder");
         return false;
     }
-    m_port = freePort();
-    m_distPort = freePort();
-    m_epmdPort = freePort();
+    const std::array<quint16, 3> ports = freePorts();
+    m_port = ports[0];
+    m_distPort = ports[1];
+    m_epmdPort = ports[2];
     const QString root = m_dir.path();
     QFile config(root + QStringLiteral("/rabbitmq.conf"));
     if (!config.open(QIODevice::WriteOnly))
@@ -158,9 +166,17 @@ bool RabbitBroker::start(QString* error)
         QThread::msleep(250);
     }
     // What the broker got to, for the failure's message.
-    QFile log(root + QStringLiteral("/log/broker.log"));
-    const QByteArray tail = log.open(QIODevice::ReadOnly) ? log.readAll().right(2000) : QByteArray("(no log)");
-    *error = QStringLiteral("rabbitmq-server took no logins in 180 s; its log ends:\n") + QString::fromUtf8(tail);
+    const auto tail = [&](const QString& name) {
+        QFile file(root + QLatin1Char('/') + name);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().right(2000)) : QStringLiteral("(none)");
+    };
+    *error = QStringLiteral("rabbitmq-server (AMQP port %1, distribution %2, epmd %3) took no logins in 180 s; "
+                            "its log ends:\n%4\nits standard output:\n%5\nits standard error:\n%6")
+                 .arg(m_port)
+                 .arg(m_distPort)
+                 .arg(m_epmdPort)
+                 .arg(tail(QStringLiteral("log/broker.log")), tail(QStringLiteral("server.out")),
+                      tail(QStringLiteral("server.err")));
     return false;
 }
 
