@@ -7,6 +7,8 @@
 // file is read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
@@ -339,6 +341,17 @@ TEST_F(TSPlayersUndoEndToEnd, AddRenameDeleteAndFieldEditsAreUndoneAndRedoneFrom
     settle(300); // laid out where the window shows it
     ASSERT_TRUE(click(addTeam));
     ASSERT_TRUE(waitUntil([&] { return document() && document()->gameData() && list()->selectedTeam(); }, 5000));
+    // The team's groups are made after it, in a later event: the first
+    // step's state before it is taken once they are there.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto groups = document()->groupData().value_or(QList<std::shared_ptr<GroupData>>());
+            return std::count_if(groups.cbegin(), groups.cend(),
+                                 [&](const auto& group) { return group->teamID() == team()->dataID(); }) >= 3
+                   && list()->groupTables().size() >= 3;
+        },
+        5000))
+        << "the new team's groups:\n" << fingerprint(*document()).toStdString();
     path = document()->fileURL();
     ASSERT_FALSE(path.isEmpty());
     ASSERT_EQ(window(), delegate->window()) << "the module starts in the main window";
