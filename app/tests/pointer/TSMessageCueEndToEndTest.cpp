@@ -55,7 +55,8 @@ TEST_F(TSMessageCueEndToEnd, AMessageCueDroppedFromTheCuePaletteShowsOnTheOutput
     ASSERT_TRUE(delegate.window()->geometry().contains(slidePoint(editor, 0)));
 
     ASSERT_TRUE(TSXPointer::drag(from, slidePoint(editor, 0)));
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return doors->cues().size() == 1; }, 5000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return doors->cues().size() == 1; }, 5000))
+        << "the drag: " << TSXPointer::lastDragTrace().toStdString();
     auto cue = std::dynamic_pointer_cast<TSMessageCue>(doors->cues().first());
     ASSERT_TRUE(cue);
     EXPECT_TRUE(overlay->undoManager()->canUndo());

@@ -53,7 +53,7 @@ TEST_F(TSSocialCueDropEndToEnd, TwoDropsOfTheSocialMediaTileMakeCuesWithTheirOwn
     for (qsizetype i = 0; i < slides.size(); ++i) {
         const QPoint from = tiles->mapToGlobal(tiles->rectForItemAtIndexPath(social).center().toPoint());
         ASSERT_TRUE(TSXPointer::drag(from, slidePoint(editor, i)));
-        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return slides[i]->cues().size() == 1; }, 5000)) << "drop " << i + 1;
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return slides[i]->cues().size() == 1; }, 5000)) << "drop " << i + 1 << ": " << TSXPointer::lastDragTrace().toStdString();
         auto cue = std::dynamic_pointer_cast<TSSocialMediaCue>(slides[i]->cues().first());
         ASSERT_TRUE(cue);
         dropped.append(cue);

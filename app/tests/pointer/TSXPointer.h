@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPoint>
+#include <QTimer>
+#include <QDropEvent>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QWidget>
@@ -100,8 +103,64 @@ inline QStringList moveTo(const QPoint& p)
             QStringLiteral("0.05")};
 }
 
-// Presses the left button at from (global), moves in steps to to, pauses
-// there and releases.
+// Where the program last saw the pointer during a gesture, from the mouse
+// moves it handled and the drag moves its drop targets got (a drag's own
+// loop takes the mouse moves first).
+class PointerSeen : public QObject {
+public:
+    PointerSeen() { qApp->installEventFilter(this); }
+    ~PointerSeen() override { qApp->removeEventFilter(this); }
+    QPoint at{-1, -1};
+    QString trace; // what came, in order, once for each kind in a row
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        const char* kind = nullptr;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            kind = "press";
+            break;
+        case QEvent::MouseMove:
+            at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            kind = "move";
+            break;
+        case QEvent::MouseButtonRelease:
+            kind = "release";
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            at = widget->mapToGlobal(static_cast<QDropEvent*>(event)->position().toPoint());
+            kind = "drag over";
+            break;
+        case QEvent::Drop:
+            kind = "drop";
+            break;
+        default:
+            return false;
+        }
+        const QString line = QStringLiteral("%1 on %2").arg(QLatin1String(kind), QLatin1String(widget->metaObject()->className()));
+        if (!trace.endsWith(line))
+            trace += (trace.isEmpty() ? QString() : QStringLiteral(", ")) + line;
+        return false;
+    }
+};
+
+// What the program got during the last drag, for a failure's message.
+inline QString& lastDragTrace()
+{
+    static QString trace;
+    return trace;
+}
+
+// Presses the left button at from (global), moves in steps to to and
+// releases there once the program has seen the pointer arrive: on a busy
+// machine its events can come seconds after the server sent them, and a
+// release before the drag loop has followed the pointer to its target drops
+// nothing.
 inline bool drag(const QPoint& from, const QPoint& to, int steps = 16)
 {
     if (!aimedWindowPlaced(from) || !aimedWindowPlaced(to))
@@ -114,9 +173,49 @@ inline bool drag(const QPoint& from, const QPoint& to, int steps = 16)
         commands << moveTo(from + QPoint(3 * i, 3 * i));
     for (int i = 1; i <= steps; ++i)
         commands << moveTo(from + (to - from) * i / steps);
-    commands << moveTo(to + QPoint(1, 0)) << moveTo(to) << QStringLiteral("sleep") << QStringLiteral("0.3")
-             << QStringLiteral("mouseup") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.2");
-    return run(commands);
+    commands << moveTo(to + QPoint(1, 0)) << moveTo(to) << QStringLiteral("sleep") << QStringLiteral("0.3");
+
+    PointerSeen seen;
+    QProcess moves, release;
+    bool released = false;
+    QElapsedTimer clock;
+    // Timers run inside the drag's own loop too: the release is sent from
+    // one when the moves are done and the program has followed them.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (released || moves.state() != QProcess::NotRunning)
+            return;
+        const bool there = (seen.at - to).manhattanLength() <= 2;
+        if (!there && clock.elapsed() < 30000)
+            return;
+        if (!there)
+            qWarning("TSXPointer: the program saw the pointer last at %d,%d, not at %d,%d, after 30 s (%s)", seen.at.x(),
+                     seen.at.y(), to.x(), to.y(), qPrintable(seen.trace));
+        released = true;
+        release.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2")});
+    });
+    moves.start(QStringLiteral("xdotool"), commands);
+    if (!moves.waitForStarted(5000))
+        return false;
+    clock.start();
+    poll.start();
+    while ((!released || release.state() != QProcess::NotRunning) && clock.elapsed() < 90000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    poll.stop();
+    lastDragTrace() = seen.trace;
+    if (!released || release.state() != QProcess::NotRunning) {
+        moves.kill();
+        release.kill();
+        moves.waitForFinished(2000);
+        release.waitForFinished(2000);
+        return false;
+    }
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return moves.exitStatus() == QProcess::NormalExit && moves.exitCode() == 0
+           && release.exitStatus() == QProcess::NormalExit && release.exitCode() == 0;
 }
 
 inline bool click(const QPoint& at)
