@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStaticText>
 
+#include <algorithm>
 #include <cmath>
 
 #include "TSDispatchQueue.h"
@@ -1178,7 +1179,7 @@ void TSSectionedLayoutView::mouseMoveEvent(QMouseEvent* event)
         QWidget::mouseMoveEvent(event);
         return;
     }
-    const QPointF p = event->position();
+    QPointF p = event->position();
     const bool shift = TSModifierKeys::wasShiftKeyDown(event);
     const bool command = TSModifierKeys::wasCommandKeyDown(event);
     if (shift || command) {
@@ -1212,6 +1213,18 @@ void TSSectionedLayoutView::mouseMoveEvent(QMouseEvent* event)
     }
     if (_dragMarginRect.contains(p))
         return;
+    // The first move out of the margin is taken where the pointer left it:
+    // on a busy machine the window system hands over one move from further
+    // along for the many it merged, maybe already past the pressed item,
+    // and a drag begun inside the item would be lost.
+    if (!_dragMarginRect.isEmpty()) {
+        const QPointF centre = _dragMarginRect.center();
+        const QPointF way = p - centre;
+        const double half = _dragMarginRect.width() / 2;
+        const double reach = std::max(std::fabs(way.x()), std::fabs(way.y()));
+        if (reach > half)
+            p = centre + way * (half / reach);
+    }
     _dragMarginRect = QRectF();
     delete selectionView;
     selectionView = nullptr;

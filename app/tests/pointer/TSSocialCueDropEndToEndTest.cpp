@@ -1,6 +1,7 @@
 // The cue palette's social-media tile dragged with the mouse onto two
 // overlay slides in the slide editor: each drop makes a cue of its own, with
-// its own UUID and its own social-cue identifier.
+// its own UUID and its own social-cue identifier. The second drag comes as a
+// busy machine hands it over: one move from the tile straight to the slide.
 #include "TSPointerAppSupport.h"
 
 #include "TSCueController.h"
@@ -52,7 +53,10 @@ TEST_F(TSSocialCueDropEndToEnd, TwoDropsOfTheSocialMediaTileMakeCuesWithTheirOwn
     QList<std::shared_ptr<TSSocialMediaCue>> dropped;
     for (qsizetype i = 0; i < slides.size(); ++i) {
         const QPoint from = tiles->mapToGlobal(tiles->rectForItemAtIndexPath(social).center().toPoint());
-        ASSERT_TRUE(TSXPointer::drag(from, slidePoint(editor, i)));
+        // The second as a busy machine hands it over: one move from the
+        // tile straight to the slide.
+        ASSERT_TRUE(TSXPointer::drag(from, slidePoint(editor, i), 16,
+                                     i == 0 ? TSXPointer::Moves::Steps : TSXPointer::Moves::Merged));
         ASSERT_TRUE(TSTestSupport::waitUntil([&] { return slides[i]->cues().size() == 1; }, 5000)) << "drop " << i + 1 << ": " << TSXPointer::lastDragTrace().toStdString();
         auto cue = std::dynamic_pointer_cast<TSSocialMediaCue>(slides[i]->cues().first());
         ASSERT_TRUE(cue);

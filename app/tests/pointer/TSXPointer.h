@@ -160,20 +160,25 @@ inline QString& lastDragTrace()
 // releases there once the program has seen the pointer arrive: on a busy
 // machine its events can come seconds after the server sent them, and a
 // release before the drag loop has followed the pointer to its target drops
-// nothing.
-inline bool drag(const QPoint& from, const QPoint& to, int steps = 16)
+// nothing. Merged, the moves come as a busy machine hands them over: after
+// the press, one move from the pressed item straight to the target.
+enum class Moves { Steps, Merged };
+inline bool drag(const QPoint& from, const QPoint& to, int steps = 16, Moves path = Moves::Steps)
 {
     if (!aimedWindowPlaced(from) || !aimedWindowPlaced(to))
         return false;
     QStringList commands = moveTo(from);
     commands << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousedown") << QStringLiteral("1")
              << QStringLiteral("sleep") << QStringLiteral("0.2");
-    // A few points inside the pressed item first: past the drag distance.
-    for (int i = 1; i <= 3; ++i)
-        commands << moveTo(from + QPoint(3 * i, 3 * i));
-    for (int i = 1; i <= steps; ++i)
-        commands << moveTo(from + (to - from) * i / steps);
-    commands << moveTo(to + QPoint(1, 0)) << moveTo(to) << QStringLiteral("sleep") << QStringLiteral("0.3");
+    if (path == Moves::Steps) {
+        // A few points inside the pressed item first: past the drag distance.
+        for (int i = 1; i <= 3; ++i)
+            commands << moveTo(from + QPoint(3 * i, 3 * i));
+        for (int i = 1; i <= steps; ++i)
+            commands << moveTo(from + (to - from) * i / steps);
+        commands << moveTo(to + QPoint(1, 0));
+    }
+    commands << moveTo(to) << QStringLiteral("sleep") << QStringLiteral("0.3");
 
     PointerSeen seen;
     QProcess moves, release;
