@@ -15,24 +15,8 @@
 #include "TSLocalizedString.h"
 #include "TSShapeElement.h"
 
-class TSEditorArrangeEndToEnd : public TSPointerAppTest {
+class TSEditorArrangeEndToEnd : public TSPointerCanvasTest {
 protected:
-    QPoint globalCentreOf(const std::shared_ptr<TSShapeElement>& element) const
-    {
-        return canvas->mapToGlobal(canvas->widgetRectForSlideRect(element->bounds()).center().toPoint());
-    }
-    QList<std::shared_ptr<TSDisplayElement>> selected() const
-    {
-        QList<std::shared_ptr<TSDisplayElement>> out;
-        for (qsizetype index : canvas->selectionIndexes())
-            out.append(slide->displayElements().value(index));
-        return out;
-    }
-    void key(const char* name)
-    {
-        ASSERT_TRUE(TSXPointer::key(QString::fromLatin1(name))) << name;
-        TSTestSupport::processEventsFor(50);
-    }
     // Clicks the menu bar's menu that holds the item, the submenu on the way
     // when there is one, then the item. False, with the reason, when it cannot be.
     static bool clickMenuItem(TSAppDelegate& delegate, const QString& name, QString* why)
@@ -105,8 +89,6 @@ protected:
         return text->textStorage().attributeAtIndex(TSTextAttributeName::underlineStyle, 0).toInt();
     }
 
-    TSGraphicView* canvas = nullptr;
-    std::shared_ptr<TSDisplaySlide> slide;
 };
 
 TEST_F(TSEditorArrangeEndToEnd, SelectAllDeselectAllAndNaturalSizeFromTheMenuAndTheKeys)

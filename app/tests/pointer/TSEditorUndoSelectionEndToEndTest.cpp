@@ -12,34 +12,14 @@
 #include "TSTextElement.h"
 #include "TSUndoManager.h"
 
-class TSEditorUndoSelection : public TSPointerAppTest {
+class TSEditorUndoSelection : public TSPointerCanvasTest {
 protected:
-    QPoint globalCentreOf(const std::shared_ptr<TSShapeElement>& element) const
-    {
-        return canvas->mapToGlobal(canvas->widgetRectForSlideRect(element->bounds()).center().toPoint());
-    }
-    // The elements the canvas selects.
-    QList<std::shared_ptr<TSDisplayElement>> selected() const
-    {
-        QList<std::shared_ptr<TSDisplayElement>> out;
-        for (qsizetype index : canvas->selectionIndexes())
-            out.append(slide->displayElements().value(index));
-        return out;
-    }
     void clickMenu(TSAppDelegate& delegate, const char* item)
     {
         QString why;
         ASSERT_TRUE(clickEditMenuItem(delegate, QString::fromLatin1(item), &why)) << why.toStdString();
         TSTestSupport::processEventsFor(50);
     }
-    void key(const char* name)
-    {
-        ASSERT_TRUE(TSXPointer::key(QString::fromLatin1(name))) << name;
-        TSTestSupport::processEventsFor(50); // the step's group closes with the event
-    }
-
-    TSGraphicView* canvas = nullptr;
-    std::shared_ptr<TSDisplaySlide> slide;
 };
 
 TEST_F(TSEditorUndoSelection, UndoAndRedoSelectOnlyWhatTheyRestore)

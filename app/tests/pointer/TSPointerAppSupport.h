@@ -15,6 +15,9 @@
 #include "TSAppTestSupport.h"
 #include "TSBasketballWindowSupport.h"
 #include "TSEditorController.h"
+#include "TSShapeElement.h"
+#include "TSGraphicView.h"
+#include "TSDisplaySlide.h"
 #include "TSEditorLayoutView.h"
 #include "TSElementArrayController.h"
 #include "TSPresentationDocument.h"
@@ -171,4 +174,30 @@ protected:
 
     ScriptedDialogs dialogs;
     TSQuietSportsDialogs sportsDialogs;
+};
+
+// The slide editor's canvas on one slide: where an element is on the
+// screen, what the canvas selects, and keys typed to it.
+class TSPointerCanvasTest : public TSPointerAppTest {
+protected:
+    QPoint globalCentreOf(const std::shared_ptr<TSShapeElement>& element) const
+    {
+        return canvas->mapToGlobal(canvas->widgetRectForSlideRect(element->bounds()).center().toPoint());
+    }
+    // The elements the canvas selects.
+    QList<std::shared_ptr<TSDisplayElement>> selected() const
+    {
+        QList<std::shared_ptr<TSDisplayElement>> out;
+        for (qsizetype index : canvas->selectionIndexes())
+            out.append(slide->displayElements().value(index));
+        return out;
+    }
+    void key(const char* name)
+    {
+        ASSERT_TRUE(TSXPointer::key(QString::fromLatin1(name))) << name;
+        TSTestSupport::processEventsFor(50); // a step's undo group closes with the event
+    }
+
+    TSGraphicView* canvas = nullptr;
+    std::shared_ptr<TSDisplaySlide> slide;
 };

@@ -217,6 +217,13 @@ TEST(TSSettingsNotesEndToEnd, NotesAreWholeOrCarryATipAt1280x800)
     auto field = [&](const char* name) {
         return teams->inspectorViewContainer() ? teams->inspectorViewContainer()->findChild<QLineEdit*>(QString::fromLatin1(name)) : nullptr;
     };
+    // The inspector's note of that name once it shows a text, or null.
+    auto shownNote = [&](const char* name) -> QLabel* {
+        QLabel* note = teams->inspectorViewContainer()
+                           ? teams->inspectorViewContainer()->findChild<QLabel*>(QString::fromLatin1(name))
+                           : nullptr;
+        return note && note->isVisible() && !note->text().isEmpty() ? note : nullptr;
+    };
     auto typeInto = [&](const char* name, const QString& text) {
         QLineEdit* f = field(name);
         if (!f)
@@ -238,12 +245,7 @@ TEST(TSSettingsNotesEndToEnd, NotesAreWholeOrCarryATipAt1280x800)
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return teams->controls() && teams->controls()->value(0) && teams->controls()->value(0)->max() == 5; }, 3000));
     ASSERT_TRUE(typeInto("minField", QStringLiteral("9")));
     QLabel* status = nullptr;
-    ASSERT_TRUE(TSTestSupport::waitUntil(
-        [&] {
-            status = teams->inspectorViewContainer() ? teams->inspectorViewContainer()->findChild<QLabel*>(QStringLiteral("rangeStatusLabel")) : nullptr;
-            return status && status->isVisible() && !status->text().isEmpty();
-        },
-        3000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return (status = shownNote("rangeStatusLabel")) != nullptr; }, 3000));
     settle(200);
     EXPECT_EQ(status->text(), QStringLiteral("Min cannot be above Max (a Max of 0 or empty is no limit)."));
     EXPECT_EQ(wholeOrTipped(status), std::string()) << "without scrolling";
@@ -259,12 +261,7 @@ TEST(TSSettingsNotesEndToEnd, NotesAreWholeOrCarryATipAt1280x800)
     ASSERT_FALSE(taken.isEmpty());
     ASSERT_TRUE(typeInto("titleField", taken));
     QLabel* refused = nullptr;
-    ASSERT_TRUE(TSTestSupport::waitUntil(
-        [&] {
-            refused = teams->inspectorViewContainer() ? teams->inspectorViewContainer()->findChild<QLabel*>(QStringLiteral("titleStatusLabel")) : nullptr;
-            return refused && refused->isVisible() && !refused->text().isEmpty();
-        },
-        3000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return (refused = shownNote("titleStatusLabel")) != nullptr; }, 3000));
     settle(200);
     EXPECT_TRUE(refused->text().startsWith(QStringLiteral("Another control of this panel is called"))) << refused->text().toStdString();
     EXPECT_EQ(wholeOrTipped(refused), std::string()) << "without scrolling";

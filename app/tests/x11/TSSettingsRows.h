@@ -37,9 +37,7 @@ inline bool clickSettingsRow(SportEditorViewController* editor, const QString& t
                  qPrintable(title));
         return false;
     }
-    const QPoint at = sources->viewport()->mapToGlobal(cell.center());
-    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
-           && xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    return click(sources->viewport(), cell.center());
 }
 
 // The screen's Settings button, then the row: the settings editor, or null.
