@@ -142,18 +142,14 @@ TEST_F(TSAppNetworkAPITest, ScoresOverHTTPAndHTTPSWithTheTokenOnAndOff)
     EXPECT_EQ(httpGet(port(delegate), "/api/0/" + token.toUtf8() + "/data/scores").status, 200);
     EXPECT_EQ(httpGet(port(delegate), "/api/0/data/scores", {bearer}, "POST").status, 405);
 
-    // A port typed with a leading zero restarts the server on it (one free
-    // on every address: the server listens on all of them, and a port free
-    // on loopback alone may be held on another address).
-    const quint16 chosen = [] {
-        QTcpServer probe;
-        probe.listen(QHostAddress::Any, 0);
-        return probe.serverPort();
-    }();
+    // A port typed with a leading zero restarts the server on it.
+    const quint16 chosen = TSTestSupport::claimPort();
+    ASSERT_NE(chosen, 0);
     pane->portNumberTextField()->setText(QStringLiteral("0") + QString::number(chosen));
     pane->portFieldDidEndEditing();
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("userSelectedPortNumber")), QString::number(chosen));
-    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return port(delegate) == chosen; }, 5000));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return port(delegate) == chosen; }, 5000))
+        << network->lastStartError().toStdString();
     EXPECT_EQ(httpGet(chosen, "/api/0/data/scores", {bearer}).status, 200);
 
     // HTTPS, from the page's check box: the same routes with the
@@ -212,11 +208,8 @@ TEST_F(TSAppNetworkAPITest, SwitchedOffTheAPIStaysQuietAndABusyPortTurnsItOffUnt
     // starts the API on it.
     QLineEdit* field = pane->portNumberTextField();
     ASSERT_TRUE(field->isEnabled());
-    const quint16 other = [] {
-        QTcpServer probe;
-        probe.listen(QHostAddress::Any, 0);
-        return probe.serverPort();
-    }();
+    const quint16 other = TSTestSupport::claimPort();
+    ASSERT_NE(other, 0);
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, QString::number(other));

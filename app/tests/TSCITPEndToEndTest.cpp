@@ -40,9 +40,8 @@ protected:
         defaults.setObject(QStringLiteral("127.0.0.1"), QStringLiteral("CITPAnnounceAddress"));
         defaults.setInteger(announcements.localPort(), QStringLiteral("CITPAnnouncePort"));
         // Free on every address, as the media server listens on all of them.
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::Any, 0));
-        tcpPort = probe.serverPort();
+        tcpPort = TSTestSupport::claimPort();
+        ASSERT_NE(tcpPort, 0);
     }
 
     static void openBasketball(TSAppDelegate& delegate)

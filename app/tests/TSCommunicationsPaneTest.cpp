@@ -478,12 +478,8 @@ public:
 // String Mapping sheet, and datagrams from this machine.
 TEST_F(TSCommunicationsPaneTest, ASavedStringMappingRowClearsAllLayers)
 {
-    quint16 port = 0;
-    {
-        QUdpSocket probe;
-        ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
-        port = probe.localPort();
-    }
+    const quint16 port = TSTestSupport::claimPort();
+    ASSERT_NE(port, 0);
     ASSERT_TRUE(TSTestSupport::writeFile(
         devicesFile(), QStringLiteral("<devices><device deviceLabel=\"Strings\" deviceID=\"6B1C2D3E-0000-4000-8000-000000000001\" "
                                       "reconnect=\"1\"><TSCustomStringProtocolParser behavior=\"4\">"
@@ -875,13 +871,9 @@ TEST(TSCommSetupViewsTest, UDPModesEnableTheirFieldsAndEditsReachTheStoredForm)
 // greets a console on this machine and is there again after a restart.
 TEST_F(TSCommunicationsPaneTest, ACITPMediaServerIsSetUpInThePreferences)
 {
-    quint16 freePort = 0;
-    {
-        // Free on every address, as the media server listens on all of them.
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::Any, 0));
-        freePort = probe.serverPort();
-    }
+    // Free on every address, as the media server listens on all of them.
+    const quint16 freePort = TSTestSupport::claimPort();
+    ASSERT_NE(freePort, 0);
     auto& defaults = TSUserDefaults::standardUserDefaults();
     defaults.setObject(QStringLiteral("127.0.0.1"), QStringLiteral("CITPAnnounceAddress"));
     QUdpSocket announcements;
@@ -1569,12 +1561,8 @@ TEST_F(TSCommunicationsPaneTest, BaseballsStatCrewDataLinkIsSwitchedInItsSetting
 TEST_F(TSCommunicationsPaneTest, AnArtNetClearAllTurnsTheScoreboardButtonOff)
 {
     auto& defaults = TSUserDefaults::standardUserDefaults();
-    quint16 port = 0;
-    {
-        QUdpSocket probe;
-        ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
-        port = probe.localPort();
-    }
+    const quint16 port = TSTestSupport::claimPort();
+    ASSERT_NE(port, 0);
     defaults.setInteger(port, QStringLiteral("QorMXArtNetPort"));
     defaults.setObject(QStringLiteral("127.0.0.1"), QStringLiteral("QorMXArtNetBindAddress"));
     defaults.setObject(QStringLiteral("127.0.0.1"), QStringLiteral("QorMXArtNetBroadcastAddress"));
@@ -1651,11 +1639,7 @@ QByteArray udpConsoleList(quint16 port)
         .toUtf8();
 }
 
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    return probe.bind(QHostAddress::LocalHost, 0) ? probe.localPort() : quint16(0);
-}
+quint16 freeUdpPort() { return TSTestSupport::claimPort(); }
 
 // The console's frame as its UDP line sends it: SYN and eight "0" first.
 void sendConsoleScore(quint16 port, const QByteArray& score)

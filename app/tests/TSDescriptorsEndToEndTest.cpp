@@ -12,9 +12,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -51,16 +49,7 @@ constexpr rlim_t kDesktopLimit = 1024;
 constexpr int kCrowdAddresses = 40;
 constexpr int kCrowdPerAddress = 24; // on each server
 
-quint16 freePort()
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const auto candidate = quint16(20000 + QRandomGenerator::global()->bounded(12000));
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::Any, candidate))
-            return candidate;
-    }
-    return 0;
-}
+quint16 freePort() { return TSTestSupport::claimPort(); }
 
 QPushButton* scoreButton(TeamViewController* team)
 {

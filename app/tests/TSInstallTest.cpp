@@ -416,19 +416,9 @@ TEST_F(TSInstalledProgram, ASecondStartHandsOverToTheRunningOne)
 
 namespace {
 
-// A port that nothing holds on any address at the moment (one free on
-// 127.0.0.1 alone may be held on another).
-quint16 freeTcpPort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::Any, 0) ? server.serverPort() : 0;
-}
+quint16 freeTcpPort() { return TSTestSupport::claimPort(); }
 
-quint16 freeUdpPort()
-{
-    QUdpSocket socket;
-    return socket.bind(QHostAddress::LocalHost, 0) ? socket.localPort() : 0;
-}
+quint16 freeUdpPort() { return TSTestSupport::claimPort(); }
 
 // An ArtDmx packet for port address 0 (net 0, sub-net 0, universe 0): 512 slots, slot 0 at level.
 QByteArray artDmxPacket(quint8 level, quint8 sequence)

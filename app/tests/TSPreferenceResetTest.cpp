@@ -330,10 +330,8 @@ TEST_F(TSPreferenceResetTest, ResetTakesTheWebRemotesUserPasswordAndPortBack)
         QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);
     };
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::Any, 0));
-    const quint16 chosen = probe.serverPort();
-    probe.close();
+    const quint16 chosen = TSTestSupport::claimPort();
+    ASSERT_NE(chosen, 0);
     type(port, QString::number(chosen));
     type(user, QStringLiteral("coach"));
     type(password, QStringLiteral("whistle"));

@@ -48,12 +48,7 @@ public:
     }
 };
 
-// A port that nothing holds on any address at the moment.
-quint16 freeTcpPort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::Any, 0) ? server.serverPort() : 0;
-}
+quint16 freeTcpPort() { return TSTestSupport::claimPort(); }
 
 // Whether something accepts connections on 127.0.0.1:port.
 bool listening(quint16 port)

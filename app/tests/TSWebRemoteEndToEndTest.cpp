@@ -29,10 +29,8 @@
 #include <QTest>
 #include <QProcess>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -60,21 +58,7 @@ using TSDefaults::defaults;
 
 namespace {
 
-// A free port below the ephemeral range (32768 and up), so that the client
-// sockets of tests running beside this one cannot take it between the probe
-// and the server's listen.
-quint16 freePort()
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const auto candidate = quint16(20000 + QRandomGenerator::global()->bounded(12000));
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::Any, candidate))
-            return candidate;
-    }
-    QTcpServer probe;
-    probe.listen(QHostAddress::Any, 0);
-    return probe.serverPort();
-}
+quint16 freePort() { return TSTestSupport::claimPort(); }
 
 // A page of our own beside the remote's (same origin): it loads the
 // basketball page in a frame, reads the names, presses the home team's

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstddef>
 
@@ -30,6 +31,14 @@ qint64 nowMs();
 // blocks wait in its quarantine (up to 256 MB) and stay resident, so there
 // the figure is the heap in use.
 size_t residentBytes();
+
+// A port for a server a test starts or has the program start: free for TCP
+// and UDP on every address, outside the range the system hands out for
+// port 0 and clients' connections (so no client anywhere takes it before
+// the server binds it), and held for this process until it ends, so no
+// other test process (of this run or another) gets it. Each call gives
+// another port; 0 when none can be had.
+quint16 claimPort();
 
 template <typename Predicate>
 bool waitUntil(Predicate predicate, int timeoutMs)

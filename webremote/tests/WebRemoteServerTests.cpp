@@ -66,12 +66,7 @@ public:
     QVariantList networkMessages() override { return pageMessages; }
 };
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::Any, 0);
-    return probe.serverPort();
-}
+quint16 freePort() { return TSTestSupport::claimPort(); }
 
 RawResponse request(quint16 port, const QByteArray& method, const QByteArray& target, const QByteArray& body = QByteArray(),
                     const QList<QByteArray>& headers = {}, const QString& host = QStringLiteral("127.0.0.1"))

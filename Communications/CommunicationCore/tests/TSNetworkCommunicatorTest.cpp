@@ -261,10 +261,8 @@ TEST(TSTCPNetworkHardwareCommunicator, FailedStartsStayInactive)
     EXPECT_FALSE(tcp->isActive());
 
     // Nothing listens on the port: the attempt starts, then fails and clears the flag.
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 closedPort = probe.serverPort();
-    probe.close();
+    const quint16 closedPort = TSTestSupport::claimPort();
+    ASSERT_NE(closedPort, 0);
     tcp->setHostname("127.0.0.1");
     tcp->setPortNum(closedPort);
     tcp->activate();
@@ -502,10 +500,7 @@ TEST(TSUDPNetworkHardwareCommunicator, ConnectModeSendsToItsPeer)
 // reach nothing, the new port's reach the parser. Moved back, the same.
 TEST(TSUDPNetworkHardwareCommunicator, AConfiguredPortListensThereAtOnce)
 {
-    auto freePort = [] {
-        QUdpSocket probe;
-        return probe.bind(QHostAddress::LocalHost, 0) ? probe.localPort() : quint16(0);
-    };
+    auto freePort = [] { return TSTestSupport::claimPort(); };
     auto parser = std::make_shared<DatagramParser>();
     auto udp = attach<TSUDPNetworkHardwareCommunicator>(parser);
     udp->setSocketMode(2);

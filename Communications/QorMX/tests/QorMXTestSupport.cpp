@@ -1,6 +1,7 @@
 #include "QorMXTestSupport.h"
 
 #include "QorMXSettings.h"
+#include "TSTestSupport.h"
 #include "TSUserDefaults.h"
 
 #include <QHostAddress>
@@ -8,29 +9,12 @@
 
 #include <thread>
 
-#include <unistd.h>
 
 namespace QorMXTest {
 
-quint16 freeUdpPort()
-{
-    // Ports below the system's ephemeral range, in a window of this process's
-    // own: ports handed out by bind(0) elsewhere, or picked by another test
-    // process running at the same time, never meet the ones chosen here (a
-    // port freed and taken again by someone else would let datagrams go
-    // astray between sockets that share it).
-    static int next = 0;
-    const int base = 20000 + int(getpid() % 1500) * 8;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const quint16 port = quint16(base + (next++ % 8));
-        QUdpSocket probe;
-        if (probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress))
-            return port;
-    }
-    QUdpSocket socket;
-    socket.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress);
-    return socket.localPort();
-}
+// A port of this process's own: a port freed and taken again by someone
+// else would let datagrams go astray between sockets that share it.
+quint16 freeUdpPort() { return TSTestSupport::claimPort(); }
 
 LoopbackSettings::LoopbackSettings()
     : artNetPort(freeUdpPort())

@@ -18,12 +18,7 @@
 
 namespace {
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::Any, 0);
-    return probe.serverPort();
-}
+quint16 freePort() { return TSTestSupport::claimPort(); }
 
 class NetworkControllerTest : public ::testing::Test {
 protected:

@@ -1,9 +1,9 @@
 #include "RabbitBroker.h"
+#include "TSTestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcessEnvironment>
-#include <QTcpServer>
 #include <QThread>
 
 #include <amqp.h>
@@ -16,17 +16,10 @@ namespace {
 
 const char* const kServer = "/usr/lib/rabbitmq/bin/rabbitmq-server";
 
-// Ports nothing holds at the moment, each its own: the probes stay open
-// until all are chosen.
+// Three ports of this process's own.
 std::array<quint16, 3> freePorts()
 {
-    QTcpServer probes[3];
-    std::array<quint16, 3> ports{};
-    for (int i = 0; i < 3; ++i) {
-        probes[i].listen(QHostAddress::LocalHost, 0);
-        ports[i] = probes[i].serverPort();
-    }
-    return ports;
+    return {TSTestSupport::claimPort(), TSTestSupport::claimPort(), TSTestSupport::claimPort()};
 }
 
 // A guest connection on channel 1, or null.
