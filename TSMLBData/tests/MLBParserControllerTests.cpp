@@ -132,10 +132,8 @@ TEST(MLBParserController, WebAnswersThatAreNotADocument)
     // Nothing listens on the port any more.
     const QUrl closed = server.url("/boxscore.xml");
     {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
+        const quint16 port = TSTestSupport::claimPort();
+        ASSERT_NE(port, 0);
         QUrl url = closed;
         url.setPort(port);
         EXPECT_FALSE(read(url).data);

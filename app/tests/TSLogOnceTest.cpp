@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -66,12 +65,8 @@ TEST(TSLogOnce, ARepeatedStateIsLoggedOnceWithItsCount)
         SCOPED_TRACE("the Hawk-Eye recovery");
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        quint16 port = 0;
-        {
-            QTcpServer closed;
-            ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-            port = closed.serverPort();
-        }
+        const quint16 port = TSTestSupport::claimPort();
+        ASSERT_NE(port, 0);
         TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("HawkeyeEnabled"));
         HEURLComponents record;
         record.scheme = QStringLiteral("amqp");

@@ -52,8 +52,9 @@ class FeedServer {
 public:
     FeedServer()
     {
-        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
-        m_port = m_server.serverPort();
+        // A claimed port: while the feed is away no one else takes it.
+        m_port = TSTestSupport::claimPort();
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, m_port));
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

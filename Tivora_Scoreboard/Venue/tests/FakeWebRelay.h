@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "TSTestSupport.h"
 #include "WebRelayCue.h"
 
 // A web relay on 127.0.0.1 that records the requests it gets (request line and
@@ -25,7 +26,8 @@ struct FakeWebRelay {
 
     FakeWebRelay()
     {
-        server.listen(QHostAddress::LocalHost, 0);
+        // A claimed port: once the relay has gone, nothing else answers there.
+        server.listen(QHostAddress::LocalHost, TSTestSupport::claimPort());
         QObject::connect(&server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
                 auto buffer = std::make_shared<QByteArray>();

@@ -206,9 +206,8 @@ TEST_F(HawkEyeFeed, anUnreachableBrokerFailsToConnect)
 TEST_F(HawkEyeFeed, aFirstConnectionThatFailsIsTriedAgain)
 {
     QTcpServer relay;
-    ASSERT_TRUE(relay.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = relay.serverPort();
-    relay.close();
+    const quint16 port = TSTestSupport::claimPort();
+    ASSERT_NE(port, 0);
     HEURLComponents record = components(queue);
     record.port = port;
     auto controller = std::make_unique<RabbitConnectionController>(record);
