@@ -265,9 +265,15 @@ bool inFrontWithTheKeyboard(QWidget* window)
         QStringList order;
         for (quint64 id : stackingOrder())
             order << QString::number(id, 16);
+        // And what Qt holds: its focus window, its active window and modal widget.
+        const QWindow* qtFocus = QGuiApplication::focusWindow();
+        const QWidget* modal = QApplication::activeModalWidget();
+        const QWidget* active = QApplication::activeWindow();
         ADD_FAILURE() << "in front: " << above << ", keyboard: " << keyboard << "; window " << std::hex << windowId(window)
                       << ", output " << (outputWindow() ? quint64(outputWindow()->winId()) : 0) << ", focus " << focusedWindow()
-                      << ", stacking " << order.join(QLatin1Char(' ')).toStdString();
+                      << ", stacking " << order.join(QLatin1Char(' ')).toStdString() << "; Qt's focus window "
+                      << (qtFocus ? quint64(qtFocus->winId()) : 0) << ", active window "
+                      << (active ? quint64(active->winId()) : 0) << ", modal " << (modal ? quint64(modal->winId()) : 0);
     }
     return above && keyboard;
 }
