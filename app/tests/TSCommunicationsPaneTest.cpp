@@ -1639,8 +1639,6 @@ QByteArray udpConsoleList(quint16 port)
         .toUtf8();
 }
 
-quint16 freeUdpPort() { return TSTestSupport::claimPort(); }
-
 // The console's frame as its UDP line sends it: SYN and eight "0" first.
 void sendConsoleScore(quint16 port, const QByteArray& score)
 {
@@ -1674,7 +1672,7 @@ void typePort(TSCommModuleParserConfig* sheet, quint16 port)
 // is, a frame to the new port reaches the screen and one to the old does not.
 TEST_F(TSCommunicationsPaneTest, ConfigureOfAConnectedUDPDeviceMovesItsSocket)
 {
-    const quint16 first = freeUdpPort();
+    const quint16 first = TSTestSupport::claimPort();
     ASSERT_NE(first, 0);
     ASSERT_TRUE(TSTestSupport::writeFile(devicesFile(), udpConsoleList(first)));
     ScriptedDialogs dialogs;
@@ -1701,7 +1699,7 @@ TEST_F(TSCommunicationsPaneTest, ConfigureOfAConnectedUDPDeviceMovesItsSocket)
     int score = 20;
     for (int move = 0; move < 2; ++move) {
         SCOPED_TRACE(move);
-        const quint16 next = freeUdpPort();
+        const quint16 next = TSTestSupport::claimPort();
         ASSERT_NE(next, 0);
         select(pane, 0);
         QTest::mouseClick(pane->configureButton(), Qt::LeftButton);
@@ -1803,7 +1801,7 @@ TEST_F(TSCommunicationsPaneTest, ARetryingDeviceCanBeStopped)
 // was; a device just added and cancelled is not added.
 TEST_F(TSCommunicationsPaneTest, EscapeAndTheCloseBoxCancelTheDeviceSheet)
 {
-    const quint16 port = freeUdpPort();
+    const quint16 port = TSTestSupport::claimPort();
     ASSERT_NE(port, 0);
     ASSERT_TRUE(TSTestSupport::writeFile(devicesFile(), udpConsoleList(port)));
     ScriptedDialogs dialogs;

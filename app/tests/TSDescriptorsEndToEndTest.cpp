@@ -49,8 +49,6 @@ constexpr rlim_t kDesktopLimit = 1024;
 constexpr int kCrowdAddresses = 40;
 constexpr int kCrowdPerAddress = 24; // on each server
 
-quint16 freePort() { return TSTestSupport::claimPort(); }
-
 QPushButton* scoreButton(TeamViewController* team)
 {
     for (UpdateControlValueProtocol* control : team ? team->controls() : QList<UpdateControlValueProtocol*>()) {
@@ -176,7 +174,7 @@ void runProgramUnderTheLimit(const QString& exchange)
     defaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
     defaults().setBool(true, QStringLiteral("networkIsEnabled"));
     defaults().setBool(true, QStringLiteral("apiRequiresAuthentication"));
-    const quint16 remotePort = freePort();
+    const quint16 remotePort = TSTestSupport::claimPort();
     ASSERT_NE(remotePort, 0);
     defaults().setInteger(remotePort, QStringLiteral("HTTPPort"));
     const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Home.tivsb");

@@ -416,10 +416,6 @@ TEST_F(TSInstalledProgram, ASecondStartHandsOverToTheRunningOne)
 
 namespace {
 
-quint16 freeTcpPort() { return TSTestSupport::claimPort(); }
-
-quint16 freeUdpPort() { return TSTestSupport::claimPort(); }
-
 // An ArtDmx packet for port address 0 (net 0, sub-net 0, universe 0): 512 slots, slot 0 at level.
 QByteArray artDmxPacket(quint8 level, quint8 sequence)
 {
@@ -445,8 +441,8 @@ QByteArray artDmxPacket(quint8 level, quint8 sequence)
 TEST(TSProgramStart, StoredAMPDeckAndDMXInputEntriesAnswerOnTheLoopback)
 {
     ProgramUser user(QStringLiteral(TS_BUILD_DIR "/bin/tivora-scoreboard"));
-    const quint16 ampPort = freeTcpPort();
-    const quint16 artNetPort = freeUdpPort();
+    const quint16 ampPort = TSTestSupport::claimPort();
+    const quint16 artNetPort = TSTestSupport::claimPort();
     ASSERT_TRUE(ampPort && artNetPort);
     {
         // Art-Net on this computer only, on a port of the test's.

@@ -48,8 +48,6 @@ public:
     }
 };
 
-quint16 freeTcpPort() { return TSTestSupport::claimPort(); }
-
 // Whether something accepts connections on 127.0.0.1:port.
 bool listening(quint16 port)
 {
@@ -134,10 +132,10 @@ protected:
 
 TEST_F(TSScoreboardBundleEndToEnd, OpeningABundleUsesItsOwnControllersAndWritesNothingIntoAnother)
 {
-    const quint16 portA = freeTcpPort();
-    quint16 portB = freeTcpPort();
+    const quint16 portA = TSTestSupport::claimPort();
+    quint16 portB = TSTestSupport::claimPort();
     while (portB == portA)
-        portB = freeTcpPort();
+        portB = TSTestSupport::claimPort();
     ASSERT_TRUE(portA && portB);
     const QString bundleA = games + QStringLiteral("/Scoreboard copy.tivsb");
     const QString bundleB = games + QStringLiteral("/Deck B.tivsb");

@@ -58,8 +58,6 @@ using TSDefaults::defaults;
 
 namespace {
 
-quint16 freePort() { return TSTestSupport::claimPort(); }
-
 // A page of our own beside the remote's (same origin): it loads the
 // basketball page in a frame, reads the names, presses the home team's
 // score button, waits for the answer and reloads the page.
@@ -170,7 +168,7 @@ protected:
     {
         resetAppState();
         defaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-        port = freePort();
+        port = TSTestSupport::claimPort();
         defaults().setInteger(port, QStringLiteral("HTTPPort"));
         // A bundle that opens basketball at start.
         const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Home.tivsb");
@@ -912,7 +910,7 @@ TEST_F(TSWebRemoteTest, APortTakenElsewhereIsToldAndServedOnceFree)
     EXPECT_EQ(portField->text(), QString::number(port));
 
     // A port typed that another program holds on every address.
-    const quint16 other = freePort();
+    const quint16 other = TSTestSupport::claimPort();
     auto taken = std::make_unique<PortHolder>("0.0.0.0", other);
     ASSERT_GE(taken->fd, 0) << std::strerror(errno);
     type(portField, QString::number(other));
@@ -972,7 +970,7 @@ TEST_F(TSWebRemoteTest, ThePortFieldShowsThePortBeingTriedAndZeroChoosesAFreeOne
         QTest::keyClick(portField, end);
     };
 
-    const quint16 taken = freePort();
+    const quint16 taken = TSTestSupport::claimPort();
     auto holder = std::make_unique<PortHolder>("0.0.0.0", taken);
     ASSERT_GE(holder->fd, 0) << std::strerror(errno);
     typeInto(QString::number(taken), Qt::Key_Return);

@@ -66,8 +66,6 @@ public:
     QVariantList networkMessages() override { return pageMessages; }
 };
 
-quint16 freePort() { return TSTestSupport::claimPort(); }
-
 RawResponse request(quint16 port, const QByteArray& method, const QByteArray& target, const QByteArray& body = QByteArray(),
                     const QList<QByteArray>& headers = {}, const QString& host = QStringLiteral("127.0.0.1"))
 {
@@ -134,7 +132,7 @@ TEST_F(WebRemoteServerTest, FirstStartSwitchesOnAndPortsOutsideTheRangeTakeAFree
 TEST_F(WebRemoteServerTest, TakenPortIsLoggedAndThePageHasNoAddress)
 {
     QTcpServer taken;
-    ASSERT_TRUE(taken.listen(QHostAddress::Any, freePort()));
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, TSTestSupport::claimPort()));
     defaults().setInteger(taken.serverPort(), QStringLiteral("HTTPPort"));
     qInstallMessageHandler(captureLog);
     auto controller = start();
@@ -713,7 +711,7 @@ TEST_F(WebRemoteServerTest, RestartsAndTheSharedControllerLeaveNothingOfTheServe
     ASSERT_TRUE(portField);
     for (int i = 0; i < 20; ++i) {
         // A new port keeps the open connections; turning off and on closes all.
-        portField->setText(QString::number(freePort()));
+        portField->setText(QString::number(TSTestSupport::claimPort()));
         controller->serverPortFieldAction();
         ASSERT_TRUE(controller->httpServer().isRunning()) << i;
         EXPECT_EQ(request(controller->httpServer().listeningPort(), "GET", "/html/resource/SCScript.js").status, 200) << i;

@@ -18,8 +18,6 @@
 
 namespace {
 
-quint16 freePort() { return TSTestSupport::claimPort(); }
-
 class NetworkControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -113,7 +111,7 @@ TEST_F(NetworkControllerTest, UserPortIsNormalisedAndRestartsTheServer)
     defaults().setBool(true, QStringLiteral("networkIsEnabled"));
     controller->setWorkspaceController(&screen);
     ASSERT_TRUE(controller->listeningPort().has_value());
-    const quint16 port = freePort();
+    const quint16 port = TSTestSupport::claimPort();
     defaults().setObject(QStringLiteral("0") + QString::number(port), QStringLiteral("userSelectedPortNumber"));
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("userSelectedPortNumber")), QString::number(port));
     EXPECT_TRUE(controller->webServerIsRestarting());
@@ -229,7 +227,7 @@ TEST_F(NetworkControllerTest, ATakenRememberedAPIPortIsTold)
     EXPECT_TRUE(pane.portNoteLabel()->isVisible());
 
     // The operator types a port: the note goes.
-    const quint16 chosen = freePort();
+    const quint16 chosen = TSTestSupport::claimPort();
     pane.activateWindow();
     pane.portNumberTextField()->setFocus();
     QTest::keyClicks(pane.portNumberTextField(), QString::number(chosen));
