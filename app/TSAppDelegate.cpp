@@ -1193,6 +1193,12 @@ void TSAppDelegate::registerForNotifications()
     add("TSEditTemplate", [this](const TSNotification& n) { editTemplateNotification(n); });
     add("OpenModuleController", [this](const TSNotification&) { openModuleController(); });
     add("ShowModuleInMainUI", [this](const TSNotification& n) { openModuleFromNotification(n); });
+    // Settings > Zones is on the sport screen: a module or the editor that
+    // holds the main window gives way to it, or it would open unseen.
+    add("TSShowZoneEditorInterface", [this](const TSNotification&) {
+        if (m_sportViewController && m_mainViewType != ViewSport)
+            showPresenter();
+    });
     add("CloseModuleInMainUI", [this](const TSNotification& n) {
         // The players module going into its own window takes the Edit menu along.
         if (m_sportViewController && n.object == m_sportViewController->playerWindowController()
@@ -2165,6 +2171,9 @@ void TSAppDelegate::removeSubviewsFromMainContentView()
     // (to the editor or the sport screen): its next toggle opens it again.
     if (m_overlayWindowController && children.contains(m_overlayWindowController->view()))
         m_overlayWindowController->setIsOpen(false);
+    if (PlayerWindowController* players = m_sportViewController ? m_sportViewController->playerWindowController() : nullptr;
+        players && !players->isWindowed() && children.contains(players->view()))
+        players->setIsOpen(false);
     validateMenuItems();
 }
 
@@ -2498,7 +2507,9 @@ void TSAppDelegate::editObjectAtIndexPath(const std::shared_ptr<TSObject>& objec
         return;
     m_editedObject = object;
     QWidget* editor = m_editorController->backgroundView();
-    if (!editor->parentWidget()) {
+    // Put in front whenever it is not what the main window shows (held by
+    // another view, or hidden), not only when it has no parent.
+    if (editor->parentWidget() != m_mainContentSuperView || editor->isHidden()) {
         removeSubviewsFromMainContentView();
         addFillConstraintsForSubview(m_mainContentSuperView, editor);
         editor->show();

@@ -95,6 +95,19 @@ void TSRenderWindow::resizeEvent(QResizeEvent* event)
     QWindow::resizeEvent(event);
 }
 
+bool TSRenderWindow::event(QEvent* event)
+{
+    // The window manager's close (a close box, Alt+F4) closes the output as
+    // Escape does, so that the program's state and toolbar follow.
+    if (event->type() == QEvent::Close && event->spontaneous() && m_contentView) {
+        event->ignore();
+        if (isVisible())
+            m_contentView->toggleOutputWindow();
+        return true;
+    }
+    return QWindow::event(event);
+}
+
 void TSRenderWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && m_contentView) {

@@ -23,6 +23,7 @@ public:
     void outputWindowLevelSettingChangedNotification();
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Escape closes the output (the view may not have the focus).
     void keyPressEvent(QKeyEvent* event) override;

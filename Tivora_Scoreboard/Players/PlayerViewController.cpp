@@ -150,8 +150,19 @@ PlayerViewController::PlayerViewController(std::shared_ptr<PlayerController> pla
     for (const QString& name : {TSUndoManagerDidUndoChangeNotification, TSUndoManagerDidRedoChangeNotification})
         m_undoTokens.push_back(TSNotificationCenter::defaultCenter().addObserverForName(
             name, nullptr, [this](const TSNotification& n) {
-                if (n.object && n.object == undoManager())
-                    m_playersList->reloadKeepingSelection();
+                if (!n.object || n.object != undoManager())
+                    return;
+                m_playersList->reloadKeepingSelection();
+                // Undoing the only team brings back the start panel, as a
+                // document without a team shows; a redo leaves it again.
+                if (!m_view || !m_stackView)
+                    return;
+                if (!hasATeam() && !m_stackView->isHidden()) {
+                    m_stackView->hide();
+                    m_dataPrompt->showPrompt(m_view);
+                } else if (hasATeam() && m_stackView->isHidden()) {
+                    leavePrompt();
+                }
             }));
     qApp->installEventFilter(new PlayerFieldUndoKeys(this));
 }
@@ -308,7 +319,7 @@ void PlayerViewController::viewDidLoad()
         }
     }
 
-    if (hasGameData()) {
+    if (hasATeam()) {
         showPlayers();
     } else {
         m_stackView->hide();
@@ -615,6 +626,11 @@ void PlayerViewController::deleteGroup(const std::shared_ptr<GroupData>& group)
 bool PlayerViewController::hasGameData() const
 {
     return m_playerController && m_playerController->document() && m_playerController->document()->gameData();
+}
+
+bool PlayerViewController::hasATeam() const
+{
+    return hasGameData() && !m_playerController->document()->gameData()->teams().isEmpty();
 }
 
 void PlayerViewController::createNewDocument(QObject*)

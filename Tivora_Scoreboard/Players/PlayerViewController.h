@@ -109,6 +109,8 @@ public:
 
     // ---- DataLinkDelegate
     bool hasGameData() const override;
+    // Game data with at least one team: else the start panel stands in.
+    bool hasATeam() const;
     void createNewDocument(QObject* sender) override;
     void linkData(const QUrl& url, bool keepUpdating) override;
     void linkMLBGame(const QString& gamePk, bool keepUpdating) override;

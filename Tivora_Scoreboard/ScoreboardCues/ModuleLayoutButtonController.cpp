@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "TSDisplaySlide.h"
+#include "TSPresentationDocument.h"
 #include "TSModuleLayoutController.h"
 #include "TSModuleLayoutWindowController.h"
 
@@ -18,8 +19,32 @@ ModuleLayoutButtonController::~ModuleLayoutButtonController() { delete m_view.da
 void ModuleLayoutButtonController::setRepresentedObject(const std::shared_ptr<TSDisplaySlide>& slide)
 {
     m_representedObject = slide;
-    if (m_titleField)
-        m_titleField->setText(slide ? slide->label() : QString());
+    m_labelObservation = TSObservation();
+    // The copy on the output keeps the label it was put up with; the chip
+    // names the document's slide, whose label the operator may change.
+    if (const auto original = documentSlide()) {
+        m_labelObservation = original->observe(QStringLiteral("label"), [this](const TSKeyValueChange&) { updateTitle(); });
+    }
+    updateTitle();
+}
+
+std::shared_ptr<TSDisplaySlide> ModuleLayoutButtonController::documentSlide() const
+{
+    if (!m_representedObject || m_representedObject->UUID().isEmpty() || !m_delegate)
+        return nullptr;
+    if (const auto doc = m_delegate->document())
+        for (const auto& slide : doc->allSlides())
+            if (slide && slide->UUID() == m_representedObject->UUID())
+                return slide;
+    return nullptr;
+}
+
+void ModuleLayoutButtonController::updateTitle()
+{
+    if (!m_titleField)
+        return;
+    const auto original = documentSlide();
+    m_titleField->setText(original ? original->label() : m_representedObject ? m_representedObject->label() : QString());
 }
 
 QWidget* ModuleLayoutButtonController::view()
@@ -37,9 +62,10 @@ QWidget* ModuleLayoutButtonController::view()
     m_button->setFixedWidth(24);
     QObject::connect(m_button, &QPushButton::clicked, this, [this] { clearSlide(); });
     layout->addWidget(m_button);
-    m_titleField = new QLabel(m_representedObject ? m_representedObject->label() : QString());
+    m_titleField = new QLabel;
     m_titleField->setObjectName(QStringLiteral("titleField"));
     layout->addWidget(m_titleField);
+    updateTitle();
     return m_view;
 }
 

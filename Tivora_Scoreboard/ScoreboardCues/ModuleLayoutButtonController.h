@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "TSObject.h"
+
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -33,9 +35,13 @@ public:
     void clearSlide();
 
 private:
+    std::shared_ptr<TSDisplaySlide> documentSlide() const;
+    void updateTitle();
+
     QPointer<TSModuleLayoutWindowController> m_delegate;
     std::shared_ptr<TSDisplaySlide> m_representedObject;
     QPointer<QWidget> m_view;
     QLabel* m_titleField = nullptr;
     QPushButton* m_button = nullptr;
+    TSObservation m_labelObservation;
 };

@@ -296,11 +296,12 @@ void TSModuleLayoutWindowController::buildView()
     bold.setBold(true);
     m_titleField->setFont(bold);
     band->addWidget(m_titleField, 1, Qt::AlignCenter);
-    auto* windowedButton = new QPushButton(tr("Windowed"));
-    windowedButton->setObjectName(QStringLiteral("toggleWindowedButton"));
-    windowedButton->setToolTip(tr("Show in a window of its own, or in the main window"));
-    connect(windowedButton, &QPushButton::clicked, this, [this] { toggleWindowed(); });
-    band->addWidget(windowedButton);
+    m_windowedButton = new QPushButton;
+    m_windowedButton->setObjectName(QStringLiteral("toggleWindowedButton"));
+    m_windowedButton->setToolTip(tr("Show in a window of its own, or in the main window"));
+    connect(m_windowedButton, &QPushButton::clicked, this, [this] { toggleWindowed(); });
+    band->addWidget(m_windowedButton);
+    updateTitleBandButtons();
     layout->addWidget(m_titleBarBackground);
 
     m_scrollView = new QScrollArea;
@@ -380,7 +381,21 @@ void TSModuleLayoutWindowController::setColumns(int value)
 
 int TSModuleLayoutWindowController::columns() const { return m_layoutView ? int(m_layoutView->columns()) : m_columns; }
 
-void TSModuleLayoutWindowController::setIsWindowed(bool windowed) { m_isWindowed = windowed; }
+void TSModuleLayoutWindowController::setIsWindowed(bool windowed)
+{
+    m_isWindowed = windowed;
+    updateTitleBandButtons();
+}
+
+void TSModuleLayoutWindowController::updateTitleBandButtons()
+{
+    // In a window of its own the window's close box closes it, and the
+    // toggle says where a press puts it.
+    if (m_closeButton)
+        m_closeButton->setVisible(!m_isWindowed);
+    if (m_windowedButton)
+        m_windowedButton->setText(m_isWindowed ? tr("Main Window") : tr("Windowed"));
+}
 
 void TSModuleLayoutWindowController::saveFrame() const
 {
@@ -517,6 +532,7 @@ void TSModuleLayoutWindowController::windowClosedByUser()
 void TSModuleLayoutWindowController::toggleWindowed()
 {
     m_isWindowed = !m_isWindowed;
+    updateTitleBandButtons();
     defaults().setBool(m_isWindowed, isWindowedKey());
     showWindow();
 }

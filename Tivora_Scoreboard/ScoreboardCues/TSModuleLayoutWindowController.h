@@ -172,6 +172,7 @@ private:
     void addClearButton(const std::shared_ptr<TSDisplaySlide>& copy);
     void removeClearButtonAt(qsizetype index);
     void saveFrame() const;
+    void updateTitleBandButtons();
     void observeDocument();
 
     std::shared_ptr<TSModuleLayoutController> m_moduleLayoutController;
@@ -198,6 +199,7 @@ private:
     class TSTransitionController* m_transitionController = nullptr;
     QCheckBox* m_multipleItemsButton = nullptr;
     QPushButton* m_closeButton = nullptr;
+    QPushButton* m_windowedButton = nullptr;
     std::vector<TSObservation> m_observations;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -207,6 +207,7 @@ TSCueSheetController::TSCueSheetController(QWidget* parent) : QWidget(parent)
     // Rows move within the sheet; the drag carries nothing for other views.
     m_tableView->setLocalDraggingSourceOperationMask(Qt::MoveAction);
     m_tableView->setMouseTracking(true);
+    connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { rememberSelectedCues(); });
     m_addButton = new QPushButton(QStringLiteral("+"), this);
     m_addButton->setObjectName(QStringLiteral("cueSheetAddButton"));
     m_addButton->setToolTip(text("TS_ADD_MEDIA", "Add media files"));
@@ -352,16 +353,31 @@ QWidget* TSCueSheetController::makeRowView(int row)
     return cell;
 }
 
+void TSCueSheetController::rememberSelectedCues()
+{
+    m_selectedCues.clear();
+    for (int row : m_tableView->selectedRowIndexes())
+        if (const TSPlaylistNode::Child cue = cueAtRow(row))
+            m_selectedCues.push_back(cue);
+}
+
 void TSCueSheetController::reloadRows()
 {
-    // The rows that stay keep their selection.
-    const QList<int> selected = m_tableView->selectedRowIndexes();
+    // The cues that stay keep their selection, wherever they now are (an
+    // undone move puts them back, and the highlight goes with them).
+    const std::vector<std::weak_ptr<TSObject>> selected = m_selectedCues;
     m_model->reset();
     const int rows = numberOfRows();
     QList<int> kept;
-    for (int row : selected)
-        if (row < rows)
-            kept.append(row);
+    for (int row = 0; row < rows; ++row) {
+        const TSPlaylistNode::Child cue = cueAtRow(row);
+        for (const auto& was : selected)
+            if (cue && was.lock() == cue) {
+                kept.append(row);
+                break;
+            }
+    }
+    m_selectedCues.clear();
     if (!kept.isEmpty())
         m_tableView->selectRowIndexes(kept, false);
     for (int row = 0; row < rows; ++row)

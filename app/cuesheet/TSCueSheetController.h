@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 class QMenu;
 class QMimeData;
@@ -128,8 +129,11 @@ private:
     static TSPlaylistNode::ChildList cuesFromMimeData(const QMimeData* data);
     static QStringList filesFromMimeData(const QMimeData* data);
     QWidget* makeRowView(int row);
+    void rememberSelectedCues();
 
     QPointer<TSTableView> m_tableView;
+    // The selected rows' cues, kept by identity across reloads.
+    std::vector<std::weak_ptr<TSObject>> m_selectedCues;
     QPushButton* m_addButton = nullptr;
     TSCueSheetModel* m_model = nullptr;
     std::shared_ptr<TSPlaylistDocument> m_playlistDoc;

@@ -1,5 +1,5 @@
 // The cue sheet's rows reordered with the mouse on an X server: a press on a
-// row and a drag onto another moves it there with its highlight, and one undo puts it back.
+// row and a drag onto another moves it there with its highlight, and one undo puts it back with its highlight.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -87,6 +87,11 @@ TEST(TSCueSheetEndToEnd, ARowDraggedWithTheMouseMovesWithOneUndoStep)
     undo->undo();
     EXPECT_EQ(order(sheet), QStringLiteral("01234"));
     EXPECT_FALSE(undo->canUndo()) << "the move was one undo step";
+    // The undone move takes the highlight back with the row (c1, row 1
+    // again), not left on the row it was dropped on.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table->selectedRowIndexes() == QList<int>{1}; }, 5000))
+        << "selected after the undo: " << table->selectedRowIndexes().size() << " rows";
+    EXPECT_EQ(highlightedRows(), QList<int>{1});
 
     // Two selected rows, dragged by the second, move together.
     table->selectRowIndexes({0, 2}, false);
@@ -96,4 +101,6 @@ TEST(TSCueSheetEndToEnd, ARowDraggedWithTheMouseMovesWithOneUndoStep)
     EXPECT_EQ(highlightedRows(), (QList<int>{2, 3}));
     undo->undo();
     EXPECT_EQ(order(sheet), QStringLiteral("01234"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table->selectedRowIndexes() == (QList<int>{0, 2}); }, 5000));
+    EXPECT_EQ(highlightedRows(), (QList<int>{0, 2}));
 }

@@ -368,3 +368,47 @@ TEST_F(TSPlayersUndoEndToEnd, AddRenameDeleteAndFieldEditsAreUndoneAndRedoneFrom
 
     delegate->applicationWillTerminate();
 }
+
+// The start panel's Add New Team undone with Ctrl+Z: with no team left the
+// start panel stands in again (not an empty team chooser); Ctrl+Shift+Z
+// brings the team and its players list back.
+TEST_F(TSPlayersUndoEndToEnd, UndoingTheOnlyTeamBringsBackTheStartPanel)
+{
+    delegate = std::make_unique<TSAppDelegate>(&dialogs);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    screen = openBasketballInShownWindow(*delegate);
+    ASSERT_TRUE(screen);
+    delegate->window()->move(0, 0);
+    ASSERT_TRUE(activate(delegate->window(), delegate->window()->menuBar()));
+    delegate->validateMenuItems();
+    QAction* players = menuBarAction(*delegate, QStringLiteral("openPlayers"));
+    ASSERT_TRUE(players);
+    players->trigger();
+    ASSERT_TRUE(module());
+    DataPromptViewController* prompt = module()->dataPromptViewController();
+    ASSERT_TRUE(waitUntil([&] { return prompt->view()->isVisible(); }, 3000));
+    QPushButton* addTeam = buttonTitled(prompt->view(), QStringLiteral("Add New Team"));
+    ASSERT_TRUE(addTeam);
+    settle(300);
+    ASSERT_TRUE(click(addTeam));
+    ASSERT_TRUE(waitUntil([&] { return document() && document()->gameData() && list()->selectedTeam(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !prompt->view()->isVisible(); }, 3000));
+    const auto teams = [&] { return document()->gameData() ? document()->gameData()->teams().size() : 0; };
+    ASSERT_TRUE(activate(window(), module()->headerView()));
+
+    // Undone step by step (the team's groups are steps of their own) until no team is left.
+    for (int i = 0; i < 10 && teams() > 0; ++i) {
+        const QString before = fingerprint(*document());
+        ASSERT_TRUE(key(QStringLiteral("ctrl+z")));
+        ASSERT_TRUE(waitUntil([&] { return fingerprint(*document()) != before || teams() == 0; }, 3000)) << "Ctrl+Z changed nothing";
+    }
+    ASSERT_EQ(teams(), 0);
+    EXPECT_TRUE(waitUntil([&] { return prompt->view()->isVisible(); }, 3000)) << "no start panel with no team";
+    EXPECT_TRUE(buttonTitled(prompt->view(), QStringLiteral("Add New Team")));
+
+    ASSERT_TRUE(activate(window()));
+    ASSERT_TRUE(key(QStringLiteral("ctrl+shift+z")));
+    EXPECT_TRUE(waitUntil([&] { return teams() == 1 && !prompt->view()->isVisible(); }, 3000))
+        << "the redone team did not bring the players back";
+    delegate->applicationWillTerminate();
+}
