@@ -157,11 +157,23 @@ PlayerViewController::PlayerViewController(std::shared_ptr<PlayerController> pla
                 // document without a team shows; a redo leaves it again.
                 if (!m_view || !m_stackView)
                     return;
+                // The keyboard stays in the module, so that Redo still
+                // reaches its undo manager.
                 if (!hasATeam() && !m_stackView->isHidden()) {
                     m_stackView->hide();
                     m_dataPrompt->showPrompt(m_view);
+                    QWidget* prompt = m_dataPrompt->view();
+                    if (prompt->focusPolicy() == Qt::NoFocus)
+                        prompt->setFocusPolicy(Qt::ClickFocus);
+                    prompt->setFocus(Qt::OtherFocusReason);
                 } else if (hasATeam() && m_stackView->isHidden()) {
+                    const bool hadKeyboard = m_view->isAncestorOf(QApplication::focusWidget());
                     leavePrompt();
+                    if (hadKeyboard && m_stackView) {
+                        if (m_stackView->focusPolicy() == Qt::NoFocus)
+                            m_stackView->setFocusPolicy(Qt::ClickFocus);
+                        m_stackView->setFocus(Qt::OtherFocusReason);
+                    }
                 }
             }));
     qApp->installEventFilter(new PlayerFieldUndoKeys(this));

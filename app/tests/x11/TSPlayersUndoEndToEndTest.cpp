@@ -369,9 +369,9 @@ TEST_F(TSPlayersUndoEndToEnd, AddRenameDeleteAndFieldEditsAreUndoneAndRedoneFrom
     delegate->applicationWillTerminate();
 }
 
-// The start panel's Add New Team undone with Ctrl+Z: with no team left the
-// start panel stands in again (not an empty team chooser); Ctrl+Shift+Z
-// brings the team and its players list back.
+// The start panel's Add New Team undone with Edit > Undo: with no team
+// left the start panel stands in again (not an empty team chooser);
+// Edit > Redo brings the team and its players list back.
 TEST_F(TSPlayersUndoEndToEnd, UndoingTheOnlyTeamBringsBackTheStartPanel)
 {
     delegate = std::make_unique<TSAppDelegate>(&dialogs);
@@ -394,20 +394,31 @@ TEST_F(TSPlayersUndoEndToEnd, UndoingTheOnlyTeamBringsBackTheStartPanel)
     ASSERT_TRUE(waitUntil([&] { return document() && document()->gameData() && list()->selectedTeam(); }, 5000));
     ASSERT_TRUE(waitUntil([&] { return !prompt->view()->isVisible(); }, 3000));
     const auto teams = [&] { return document()->gameData() ? document()->gameData()->teams().size() : 0; };
+    // The team's groups come in a later event.
+    ASSERT_TRUE(waitUntil([&] { return list()->groupTables().size() >= 3; }, 5000));
     ASSERT_TRUE(activate(window(), module()->headerView()));
+    // A click into the team's Name field puts the keyboard in the module.
+    selectTab(tabs()->teamTabButton());
+    QLineEdit* name = tabs()->teamTabViewController()->nameTextField();
+    ASSERT_TRUE(name && name->isVisible());
+    ASSERT_TRUE(click(name));
+    ASSERT_TRUE(waitUntil([&] { return name->hasFocus(); }, 3000)) << "the keyboard is not in the module";
+    settle(200); // the step's undo group closes with its event
+    delegate->validateMenuItems();
 
-    // Undone step by step (the team's groups are steps of their own) until no team is left.
+    // Undone step by step (the team's groups may be steps of their own) until no team is left.
+    QString why;
     for (int i = 0; i < 10 && teams() > 0; ++i) {
         const QString before = fingerprint(*document());
-        ASSERT_TRUE(key(QStringLiteral("ctrl+z")));
-        ASSERT_TRUE(waitUntil([&] { return fingerprint(*document()) != before || teams() == 0; }, 3000)) << "Ctrl+Z changed nothing";
+        ASSERT_TRUE(clickEdit(QStringLiteral("undo"), &why)) << why.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return fingerprint(*document()) != before || teams() == 0; }, 3000))
+            << "Edit > Undo changed nothing";
     }
     ASSERT_EQ(teams(), 0);
     EXPECT_TRUE(waitUntil([&] { return prompt->view()->isVisible(); }, 3000)) << "no start panel with no team";
     EXPECT_TRUE(buttonTitled(prompt->view(), QStringLiteral("Add New Team")));
 
-    ASSERT_TRUE(activate(window()));
-    ASSERT_TRUE(key(QStringLiteral("ctrl+shift+z")));
+    ASSERT_TRUE(clickEdit(QStringLiteral("redo"), &why)) << why.toStdString();
     EXPECT_TRUE(waitUntil([&] { return teams() == 1 && !prompt->view()->isVisible(); }, 3000))
         << "the redone team did not bring the players back";
     delegate->applicationWillTerminate();

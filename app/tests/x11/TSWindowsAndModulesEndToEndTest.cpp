@@ -33,7 +33,7 @@ namespace {
 using namespace TSXEvents;
 using TSTestSupport::waitUntil;
 
-QAction* toolbarItem(TivWindow* main, const QString& name)
+QAction* toolbarItemNamed(TivWindow* main, const QString& name)
 {
     if (QToolBar* toolbar = main->findChild<QToolBar*>())
         for (QAction* item : toolbar->actions())
@@ -42,14 +42,14 @@ QAction* toolbarItem(TivWindow* main, const QString& name)
     return nullptr;
 }
 
-QWidget* toolbarButton(TivWindow* main, const QString& name)
+QWidget* toolbarButtonNamed(TivWindow* main, const QString& name)
 {
-    QAction* item = toolbarItem(main, name);
+    QAction* item = toolbarItemNamed(main, name);
     QToolBar* toolbar = main->findChild<QToolBar*>();
     return item && toolbar ? toolbar->widgetForAction(item) : nullptr;
 }
 
-TSRenderWindow* outputWindow() { return TSRendererHelper::instance()->mainOutputWindow(); }
+TSRenderWindow* shownOutputWindow() { return TSRendererHelper::instance()->mainOutputWindow(); }
 
 class TSWindowsAndModulesEndToEnd : public ::testing::Test {
 protected:
@@ -82,28 +82,26 @@ protected:
     TivWindow* main = nullptr;
 };
 
-} // namespace
-
 TEST_F(TSWindowsAndModulesEndToEnd, TheOutputClosedByTheWindowManagerTurnsTheToolbarsOutputOff)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
-    QAction* item = toolbarItem(main, QStringLiteral("TSOutput"));
-    QWidget* button = toolbarButton(main, QStringLiteral("TSOutput"));
+    QAction* item = toolbarItemNamed(main, QStringLiteral("TSOutput"));
+    QWidget* button = toolbarButtonNamed(main, QStringLiteral("TSOutput"));
     ASSERT_TRUE(item && button);
     ASSERT_TRUE(click(button));
-    ASSERT_TRUE(waitUntil([&] { return delegate->isOutputActive() && outputWindow() && outputWindow()->isExposed(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return delegate->isOutputActive() && shownOutputWindow() && shownOutputWindow()->isExposed(); }, 10000));
     EXPECT_TRUE(item->isChecked());
     // The window manager's close (Alt+F4 in openbox) on the output with the keyboard.
-    ASSERT_TRUE(waitUntil([] { return outputWindow() && QGuiApplication::focusWindow() == outputWindow(); }, 5000))
+    ASSERT_TRUE(waitUntil([] { return shownOutputWindow() && QGuiApplication::focusWindow() == shownOutputWindow(); }, 5000))
         << "the output did not get the keyboard";
     ASSERT_TRUE(key(QStringLiteral("alt+F4")));
     ASSERT_TRUE(waitUntil([&] { return !delegate->isOutputActive(); }, 5000)) << "the program still holds the output up";
     EXPECT_FALSE(item->isChecked()) << "the toolbar's Output stayed lit";
-    EXPECT_TRUE(waitUntil([] { return !outputWindow() || !outputWindow()->isVisible(); }, 5000));
+    EXPECT_TRUE(waitUntil([] { return !shownOutputWindow() || !shownOutputWindow()->isVisible(); }, 5000));
     // One click opens it again.
     ASSERT_TRUE(activate(main, main->menuBar()));
     ASSERT_TRUE(click(button));
-    EXPECT_TRUE(waitUntil([&] { return delegate->isOutputActive() && outputWindow() && outputWindow()->isExposed(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return delegate->isOutputActive() && shownOutputWindow() && shownOutputWindow()->isExposed(); }, 10000));
     EXPECT_TRUE(item->isChecked());
 }
 
@@ -112,7 +110,7 @@ TEST_F(TSWindowsAndModulesEndToEnd, TheWindowedOverlaysButtonsSayWhereItGoesAndI
     ASSERT_NO_FATAL_FAILURE(launch());
     OverlayWindowController* overlay = delegate->overlayWindowController();
     ASSERT_TRUE(overlay);
-    ASSERT_TRUE(click(toolbarButton(main, QStringLiteral("TSOverlay"))));
+    ASSERT_TRUE(click(toolbarButtonNamed(main, QStringLiteral("TSOverlay"))));
     QWidget* view = overlay->view();
     ASSERT_TRUE(waitUntil([&] { return view && view->isVisible(); }, 5000));
     auto* toggle = view->findChild<QPushButton*>(QStringLiteral("toggleWindowedButton"));
@@ -145,7 +143,7 @@ TEST_F(TSWindowsAndModulesEndToEnd, TheWindowedOverlaysButtonsSayWhereItGoesAndI
     TSTestSupport::processEventsFor(500);
     EXPECT_FALSE(overlay->view() && overlay->view()->isVisible()) << "the closed overlay opened again at the start";
     // Opened again from the toolbar, in its window, with its button saying so.
-    ASSERT_TRUE(click(toolbarButton(main, QStringLiteral("TSOverlay"))));
+    ASSERT_TRUE(click(toolbarButtonNamed(main, QStringLiteral("TSOverlay"))));
     ASSERT_TRUE(waitUntil([&] { return overlay->view() && overlay->view()->isVisible(); }, 5000));
     EXPECT_NE(overlay->view()->window(), main);
     auto* toggleAgain = overlay->view()->findChild<QPushButton*>(QStringLiteral("toggleWindowedButton"));
@@ -158,7 +156,7 @@ TEST_F(TSWindowsAndModulesEndToEnd, TheOverlaysOnAirChipFollowsTheSlidesLabel)
     ASSERT_NO_FATAL_FAILURE(launch());
     OverlayWindowController* overlay = delegate->overlayWindowController();
     ASSERT_TRUE(overlay && overlay->document());
-    ASSERT_TRUE(click(toolbarButton(main, QStringLiteral("TSOverlay"))));
+    ASSERT_TRUE(click(toolbarButtonNamed(main, QStringLiteral("TSOverlay"))));
     ASSERT_TRUE(waitUntil([&] { return overlay->view() && overlay->view()->isVisible(); }, 5000));
     const auto slides = overlay->document()->allSlides();
     ASSERT_FALSE(slides.isEmpty());
@@ -208,3 +206,5 @@ TEST_F(TSWindowsAndModulesEndToEnd, OpenZonesShowsTheZonesInFrontOfADockedPlayer
     EXPECT_TRUE(waitUntil([&] { return screen->editSettingsButton() && screen->editSettingsButton()->isChecked(); }, 3000))
         << "the Settings were not opened";
 }
+
+} // namespace
