@@ -49,6 +49,21 @@ QWidget* toolbarButtonNamed(TivWindow* main, const QString& name)
     return item && toolbar ? toolbar->widgetForAction(item) : nullptr;
 }
 
+// A click on a button once its window has laid it out where it shows it.
+bool clickLaidOut(QWidget* button)
+{
+    if (!button || !waitUntil(
+                       [&] {
+                           QWidget* top = button->window();
+                           return button->isVisible() && !button->size().isEmpty()
+                                  && top->rect().contains(button->mapTo(top, button->rect().center()));
+                       },
+                       5000))
+        return false;
+    settle(200);
+    return click(button);
+}
+
 TSRenderWindow* shownOutputWindow() { return TSRendererHelper::instance()->mainOutputWindow(); }
 
 class TSWindowsAndModulesEndToEnd : public ::testing::Test {
@@ -119,7 +134,7 @@ TEST_F(TSWindowsAndModulesEndToEnd, TheWindowedOverlaysButtonsSayWhereItGoesAndI
     EXPECT_EQ(toggle->text(), QStringLiteral("Windowed"));
     EXPECT_TRUE(close->isVisible());
 
-    ASSERT_TRUE(click(toggle));
+    ASSERT_TRUE(clickLaidOut(toggle));
     ASSERT_TRUE(waitUntil([&] { return view->window() != main && view->window()->isVisible(); }, 5000));
     QWidget* window = view->window();
     ASSERT_TRUE(waitUntilPlaced(window));
@@ -200,7 +215,7 @@ TEST_F(TSWindowsAndModulesEndToEnd, OpenZonesShowsTheZonesInFrontOfADockedPlayer
     auto* zones = alert->findChild<QPushButton*>(QStringLiteral("openZonesButton"));
     ASSERT_TRUE(zones);
     ASSERT_TRUE(waitUntilPlaced(alert));
-    ASSERT_TRUE(click(zones));
+    ASSERT_TRUE(clickLaidOut(zones));
     EXPECT_TRUE(waitUntil([&] { return screen->view()->isVisible() && !module->view()->isVisible(); }, 5000))
         << "Settings ▸ Zones opened under the players module";
     EXPECT_TRUE(waitUntil([&] { return screen->editSettingsButton() && screen->editSettingsButton()->isChecked(); }, 3000))
