@@ -312,6 +312,30 @@ protected:
                                   + QStringLiteral(".png"));
     }
 
+    // The program started into basketball, then Window > Players and the
+    // start panel's Add New Team.
+    void addTheFirstTeam()
+    {
+        delegate = std::make_unique<TSAppDelegate>(&dialogs);
+        ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+        screen = openBasketballInShownWindow(*delegate);
+        ASSERT_TRUE(screen);
+        delegate->window()->move(0, 0);
+        ASSERT_TRUE(activate(delegate->window(), delegate->window()->menuBar()));
+        delegate->validateMenuItems();
+        QAction* players = menuBarAction(*delegate, QStringLiteral("openPlayers"));
+        ASSERT_TRUE(players);
+        players->trigger();
+        ASSERT_TRUE(module());
+        DataPromptViewController* prompt = module()->dataPromptViewController();
+        ASSERT_TRUE(waitUntil([&] { return prompt->view()->isVisible(); }, 3000));
+        QPushButton* addTeam = buttonTitled(prompt->view(), QStringLiteral("Add New Team"));
+        ASSERT_TRUE(addTeam);
+        settle(300); // laid out where the window shows it
+        ASSERT_TRUE(click(addTeam));
+        ASSERT_TRUE(waitUntil([&] { return document() && document()->gameData() && list()->selectedTeam(); }, 5000));
+    }
+
     QTemporaryDir photos;
     ScriptedDialogs dialogs;
     std::unique_ptr<TSAppDelegate> delegate;
@@ -321,26 +345,7 @@ protected:
 
 TEST_F(TSPlayersUndoEndToEnd, AddRenameDeleteAndFieldEditsAreUndoneAndRedoneFromTheEditMenuAndTheKeys)
 {
-    delegate = std::make_unique<TSAppDelegate>(&dialogs);
-    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
-    screen = openBasketballInShownWindow(*delegate);
-    ASSERT_TRUE(screen);
-    delegate->window()->move(0, 0);
-    ASSERT_TRUE(activate(delegate->window(), delegate->window()->menuBar()));
-
-    // Window > Players, then the start panel's Add New Team.
-    delegate->validateMenuItems();
-    QAction* players = menuBarAction(*delegate, QStringLiteral("openPlayers"));
-    ASSERT_TRUE(players);
-    players->trigger();
-    ASSERT_TRUE(module());
-    DataPromptViewController* prompt = module()->dataPromptViewController();
-    ASSERT_TRUE(waitUntil([&] { return prompt->view()->isVisible(); }, 3000));
-    QPushButton* addTeam = buttonTitled(prompt->view(), QStringLiteral("Add New Team"));
-    ASSERT_TRUE(addTeam);
-    settle(300); // laid out where the window shows it
-    ASSERT_TRUE(click(addTeam));
-    ASSERT_TRUE(waitUntil([&] { return document() && document()->gameData() && list()->selectedTeam(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(addTheFirstTeam());
     // The team's groups are made after it, in a later event: the first
     // step's state before it is taken once they are there.
     ASSERT_TRUE(waitUntil(
@@ -374,24 +379,8 @@ TEST_F(TSPlayersUndoEndToEnd, AddRenameDeleteAndFieldEditsAreUndoneAndRedoneFrom
 // Edit > Redo brings the team and its players list back.
 TEST_F(TSPlayersUndoEndToEnd, UndoingTheOnlyTeamBringsBackTheStartPanel)
 {
-    delegate = std::make_unique<TSAppDelegate>(&dialogs);
-    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
-    screen = openBasketballInShownWindow(*delegate);
-    ASSERT_TRUE(screen);
-    delegate->window()->move(0, 0);
-    ASSERT_TRUE(activate(delegate->window(), delegate->window()->menuBar()));
-    delegate->validateMenuItems();
-    QAction* players = menuBarAction(*delegate, QStringLiteral("openPlayers"));
-    ASSERT_TRUE(players);
-    players->trigger();
-    ASSERT_TRUE(module());
+    ASSERT_NO_FATAL_FAILURE(addTheFirstTeam());
     DataPromptViewController* prompt = module()->dataPromptViewController();
-    ASSERT_TRUE(waitUntil([&] { return prompt->view()->isVisible(); }, 3000));
-    QPushButton* addTeam = buttonTitled(prompt->view(), QStringLiteral("Add New Team"));
-    ASSERT_TRUE(addTeam);
-    settle(300);
-    ASSERT_TRUE(click(addTeam));
-    ASSERT_TRUE(waitUntil([&] { return document() && document()->gameData() && list()->selectedTeam(); }, 5000));
     ASSERT_TRUE(waitUntil([&] { return !prompt->view()->isVisible(); }, 3000));
     const auto teams = [&] { return document()->gameData() ? document()->gameData()->teams().size() : 0; };
     // The team's groups come in a later event.
