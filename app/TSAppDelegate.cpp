@@ -1083,11 +1083,18 @@ void TSAppDelegate::finalizeInterface()
     TSWindowPlacement::setMainWindow(m_window);
     // The output on the main window's screen covers it, kept above other
     // windows or not: the main window's dialogs belong to the output then.
+    // An output not kept above covers it until the operator brings the main
+    // window in front (a click, Alt+Tab): its dialogs go in front with it.
     TSWindowPlacement::setCoveringWindowProvider([this]() -> QWindow* {
         TSRenderWindow* output = TSRendererHelper::instance()->mainOutputWindow();
-        const bool covers = m_isOutputActive && m_window && output && output->isVisible() && output->screen() == m_window->screen();
+        const bool covers = m_isOutputActive && m_window && output && output->isVisible() && output->screen() == m_window->screen()
+                            && (TSDisplaySettingsController::sharedController().displayAtTopMost() || !m_mainInFrontOfOutput);
         return covers ? output : nullptr;
     });
+    // Which of the two the operator has in front, as the window manager
+    // stacks them (the keyboard may go on to a dialog of either).
+    TSWindowPlacement::setStackingChangedHandler([this] { followMainWindowInFrontOfOutput(); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { followMainWindowInFrontOfOutput(); });
     TSWindowPlacement::keepOwnWindowsInFront();
     // The keyboard given to the main window under the output kept above it
     // (Alt+Tab, a window closed) goes on to the output, where Escape closes
@@ -2687,9 +2694,23 @@ void TSAppDelegate::openModuleController()
     openPrefs();
 }
 
+void TSAppDelegate::followMainWindowInFrontOfOutput()
+{
+    TSRenderWindow* output = TSRendererHelper::instance()->mainOutputWindow();
+    if (!m_window || !output || !output->isVisible() || TSDisplaySettingsController::sharedController().displayAtTopMost())
+        return;
+    const bool mainInFront = TSWindowPlacement::isStackedAbove(m_window->windowHandle(), output);
+    if (mainInFront == m_mainInFrontOfOutput)
+        return;
+    m_mainInFrontOfOutput = mainInFront;
+    TSWindowPlacement::coverChanged();
+}
+
 void TSAppDelegate::toggleOutputWindow()
 {
     m_isOutputActive = !m_isOutputActive;
+    // An output that opens stands in front of the main window.
+    m_mainInFrontOfOutput = false;
     TSRendererHelper::instance()->enableOutput(m_isOutputActive);
     if (m_outputToolbarItem) {
         m_outputToolbarItem->setChecked(m_isOutputActive);

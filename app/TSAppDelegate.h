@@ -469,6 +469,8 @@ private:
     void setFocusedScreen(SportViewController* screen);
     TSSportMode m_sportMode = TSSportMode::None;
     bool m_isOutputActive = false;
+    // The operator brought the main window in front of the output last.
+    bool m_mainInFrontOfOutput = false;
     bool m_didLaunchInterface = false;
     bool m_liveVideoActive = false;
     bool m_commStarted = false;
@@ -492,6 +494,9 @@ private:
     // The output opened at launch asks for the keyboard once the main window,
     // shown just before, has had it.
     void giveOutputTheKeyboard(QWindow* output);
+    // The main window's dialogs go with whichever of it and the output not
+    // kept above is in front.
+    void followMainWindowInFrontOfOutput();
     bool m_openingOutputAtLaunch = false;
     QPointer<QObject> m_outputKeyboardWatch;
 };

@@ -1,6 +1,7 @@
 #include "TSWindowPlacement.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -523,6 +524,108 @@ private:
 QPointer<KeyboardKeeper> s_keyboardKeeper;
 
 } // namespace
+
+
+namespace {
+xcb_atom_t stackingAtom(xcb_connection_t* connection)
+{
+    static const char name[] = "_NET_CLIENT_LIST_STACKING";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
+    if (!atom)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t value = atom->atom;
+    free(atom);
+    return value;
+}
+
+// Tells the handler when the root window's stacking list changes.
+class StackingWatcher : public QAbstractNativeEventFilter {
+public:
+    StackingWatcher(xcb_atom_t atom, std::function<void()> handler) : m_atom(atom), m_handler(std::move(handler)) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || !message)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
+            && reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == m_atom)
+            QMetaObject::invokeMethod(qApp, m_handler, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    xcb_atom_t m_atom;
+    std::function<void()> m_handler;
+};
+
+StackingWatcher* s_stackingWatcher = nullptr;
+} // namespace
+
+void setStackingChangedHandler(std::function<void()> handler)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || s_stackingWatcher || !handler)
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    const xcb_atom_t atom = stackingAtom(connection);
+    if (!screens.rem || atom == XCB_ATOM_NONE)
+        return;
+    // The root's property changes, added to what Qt already listens for there.
+    const xcb_window_t root = screens.data->root;
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr);
+    if (!attributes)
+        return;
+    const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    free(attributes);
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+    s_stackingWatcher = new StackingWatcher(atom, std::move(handler));
+    qApp->installNativeEventFilter(s_stackingWatcher);
+}
+
+bool isStackedAbove(QWindow* upper, QWindow* lower)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !upper || !lower || !upper->handle() || !lower->handle())
+        return false;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    if (!screens.rem)
+        return false;
+    const xcb_atom_t list = stackingAtom(connection);
+    if (list == XCB_ATOM_NONE)
+        return false;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, screens.data->root, list, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (!reply)
+        return false;
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_window_t));
+    int u = -1, l = -1;
+    for (int i = 0; i < count; ++i) {
+        if (ids[i] == xcb_window_t(upper->winId()))
+            u = i;
+        if (ids[i] == xcb_window_t(lower->winId()))
+            l = i;
+    }
+    free(reply);
+    return u >= 0 && l >= 0 && u > l;
+}
+
+void coverChanged()
+{
+    if (qApp)
+        QMetaObject::invokeMethod(qApp, [] { writeOwners(true); }, Qt::QueuedConnection);
+}
 
 void keepOwnWindowsInFront()
 {

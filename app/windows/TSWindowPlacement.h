@@ -69,6 +69,16 @@ void keepOwnWindowsInFront();
 // The window that covers the main window now, or null.
 void setCoveringWindowProvider(std::function<QWindow*()> provider);
 QWindow* coveringWindow();
+// The covering window changed without a window being shown or hidden (the
+// main window brought in front of an output not kept above): the open
+// windows are given to what covers now, and raised with it.
+void coverChanged();
+// Whether the window manager stacks upper above lower (X11; false elsewhere
+// or while either is not mapped).
+bool isStackedAbove(QWindow* upper, QWindow* lower);
+// Called on the main thread each time the window manager restacks its
+// windows (X11 only).
+void setStackingChangedHandler(std::function<void()> handler);
 // The window the keyboard goes on to from the main window under the cover
 // (Alt+Tab, a window closed), or null where the main window keeps it.
 void setKeyboardCoverProvider(std::function<QWindow*()> provider);

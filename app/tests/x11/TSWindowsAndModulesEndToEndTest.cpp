@@ -2,7 +2,8 @@
 // leave them: the output closed by the window manager turns the toolbar's
 // Output off; the windowed Overlay's buttons say where a press puts it and
 // it stays closed once its window is closed; its on-air chip follows the
-// slide's label; Open Zones… of the no-zone alert shows Settings ▸ Zones in
+// slide's label; a dialog of the main window stays in front of it when the
+// main window is brought in front of an output not kept above; Open Zones… of the no-zone alert shows Settings ▸ Zones in
 // front of a module docked in the main window. Real X events on a server
 // with a window manager.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "SportViewController.h"
 #include "TSAppTestSupport.h"
 #include "TSBasketballWindowSupport.h"
+#include "TSDisplaySettingsController.h"
 #include "TSDisplaySlide.h"
 #include "TSNoZoneAlert.h"
 #include "TSPresentationDocument.h"
@@ -220,6 +222,46 @@ TEST_F(TSWindowsAndModulesEndToEnd, OpenZonesShowsTheZonesInFrontOfADockedPlayer
         << "Settings ▸ Zones opened under the players module";
     EXPECT_TRUE(waitUntil([&] { return screen->editSettingsButton() && screen->editSettingsButton()->isChecked(); }, 3000))
         << "the Settings were not opened";
+}
+
+// With the output not kept above all windows the operator may bring the main
+// window in front of it (Alt+Tab, a click): the main window's open dialog
+// (here the no-zone alert; the crawler's source sheet alike) comes with it,
+// and goes back in front of the output with the output.
+TEST_F(TSWindowsAndModulesEndToEnd, AMainWindowsDialogComesInFrontWithTheMainWindowOverTheOutput)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    TSDisplaySettingsController::sharedController().setDisplayAtTopMost(false);
+    ASSERT_TRUE(click(toolbarButtonNamed(main, QStringLiteral("TSOutput"))));
+    ASSERT_TRUE(waitUntil([&] { return delegate->isOutputActive() && shownOutputWindow() && shownOutputWindow()->isExposed(); },
+                          10000));
+    const quint64 output = quint64(shownOutputWindow()->winId());
+    const auto above = [](quint64 upper, quint64 lower) {
+        return waitUntil(
+            [&] {
+                const QList<quint64> order = stackingOrder();
+                const qsizetype u = order.indexOf(upper), l = order.indexOf(lower);
+                return u >= 0 && l >= 0 && u > l;
+            },
+            5000);
+    };
+    ASSERT_TRUE(above(output, windowId(main))) << "the output opened behind the main window";
+
+    QMessageBox* alert = TSNoZoneAlert::show(main);
+    ASSERT_TRUE(alert);
+    ASSERT_TRUE(waitUntilPlaced(alert));
+    EXPECT_TRUE(above(windowId(alert), output)) << "the alert opened behind the output";
+
+    // The main window brought in front, as Alt+Tab does.
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QString::number(windowId(main))}));
+    ASSERT_TRUE(above(windowId(main), output)) << "the window manager kept the main window behind the output";
+    EXPECT_TRUE(above(windowId(alert), windowId(main))) << "the alert went behind the main window";
+
+    // And the output brought in front again.
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QString::number(output)}));
+    ASSERT_TRUE(above(output, windowId(main)));
+    EXPECT_TRUE(above(windowId(alert), output)) << "the alert stayed behind the output";
+    alert->close();
 }
 
 } // namespace
