@@ -223,8 +223,10 @@ void runLineUnderTheLimit(const QString& exchange)
         EXPECT_LT(busyInASecond(), 0.3) << "nothing spins while the crowd waits";
     };
 
-    ASSERT_TRUE(TSTestSupport::writeFile(exchange + QStringLiteral("/ports"),
+    // Written whole, then named: the crowd reads it as soon as it is there.
+    ASSERT_TRUE(TSTestSupport::writeFile(exchange + QStringLiteral("/ports.new"),
                                          QByteArray::number(linePort) + ' ' + QByteArray::number(server.serverPort())));
+    ASSERT_TRUE(QFile::rename(exchange + QStringLiteral("/ports.new"), exchange + QStringLiteral("/ports")));
 
     // 1,000 from one address: its newest few are kept.
     ASSERT_TRUE(waitForFile(exchange + QStringLiteral("/crowd1")));
