@@ -237,13 +237,27 @@ std::shared_ptr<TSTemplateDocument> TSTemplateController::_templateDocumentAtPat
     auto document = std::dynamic_pointer_cast<TSTemplateDocument>(
         controller.makeDocumentWithContentsOfURL(path, TSTemplateDocumentType, &error));
     if (!document) {
-        qCWarning(lcTemplates, "*** %s Error creating template doc : %s %s", "_templateDocumentAtPath", qPrintable(path),
-                  qPrintable(error.localizedDescription()));
+        FailedRead& failed = _failedReads[path];
+        const QDateTime changed = QFileInfo(path).lastModified();
+        if (failed.changed != changed) {
+            if (const std::uint64_t times = failed.log.end(); times > 1)
+                qCInfo(lcTemplates, "%s could not be read %llu times before it changed", qPrintable(path),
+                       static_cast<unsigned long long>(times));
+            failed.changed = changed;
+        }
+        if (failed.log.repeat())
+            qCWarning(lcTemplates, "*** %s Error creating template doc : %s %s", "_templateDocumentAtPath", qPrintable(path),
+                      qPrintable(error.localizedDescription()));
         noteUnreadableTemplate(path, error.localizedFailureReason().isEmpty() ? error.localizedDescription()
                                                                               : error.localizedFailureReason());
         return nullptr;
     }
     _unreadableByPath.erase(path);
+    if (auto failed = _failedReads.find(path); failed != _failedReads.end()) {
+        if (const std::uint64_t times = failed->second.log.end(); times > 1)
+            qCInfo(lcTemplates, "%s is read, after %llu failed tries", qPrintable(path), static_cast<unsigned long long>(times));
+        _failedReads.erase(failed);
+    }
     controller.addDocument(document);
     // Kept at its own size: the slides taken from it are sized for their
     // use, and a save of the document never stretches the file to the

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <vector>
 
+#include "TSLogOnce.h"
 #include "TSNotificationCenter.h"
 #include "TSObject.h"
 #include "TSRowViews.h"
@@ -192,6 +193,13 @@ private:
     // stamp each was told for (a file is told again once it changes).
     std::map<QString, QString> _unreadableByPath;
     std::map<QString, QDateTime> _toldUnreadable;
+    // Each unreadable file is logged once while it stays as it is (a start
+    // asks for one several times), with its count when it is read or changes.
+    struct FailedRead {
+        QDateTime changed;
+        TSLogOnce log;
+    };
+    std::map<QString, FailedRead> _failedReads;
     void noteUnreadableTemplate(const QString& path, const QString& reason);
     void tellUnreadableTemplates();
     QString m_cachedDefaultDirectory;

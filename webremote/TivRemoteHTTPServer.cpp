@@ -29,50 +29,19 @@ bool TSHTTPServer::start(QString* errorText)
 {
     if (isListening())
         return true;
-    // A port free on loopback alone may be another program's on another
-    // address, which would refuse the later start on every address.
-    quint16 port = m_port;
-    if (m_loopbackOnly) {
-        if (const quint16 kept = keepPortOnEveryAddress(m_port))
-            port = kept;
-    } else {
-        releaseKeptPort();
-    }
-    if (!listen(m_loopbackOnly ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::Any), port, errorText)) {
-        releaseKeptPort();
+    // Every address either way: on loopback alone, another program could
+    // listen on the same port on another address (with SO_REUSEADDR even
+    // on 127.0.0.2 or ::1) and take the remote's clients or its later start.
+    setLoopbackPeersOnly(m_loopbackOnly);
+    if (!listen(QHostAddress(QHostAddress::Any), m_port, errorText))
         return false;
-    }
     publishBonjour();
     return true;
-}
-
-quint16 TSHTTPServer::keepPortOnEveryAddress(quint16 port)
-{
-    if (m_keptPort && m_keptPort->localPort() == port && port != 0)
-        return port;
-    releaseKeptPort();
-    // Bound with the address reusable and never listening: it takes no
-    // connection and leaves the server's own loopback socket its place,
-    // while the system gives the port to no one else.
-    auto* socket = new QTcpSocket(this);
-    if (!socket->bind(QHostAddress(QHostAddress::Any), port, QAbstractSocket::ReuseAddressHint)) {
-        delete socket;
-        return 0;
-    }
-    m_keptPort = socket;
-    return socket->localPort();
-}
-
-void TSHTTPServer::releaseKeptPort()
-{
-    delete m_keptPort;
-    m_keptPort = nullptr;
 }
 
 void TSHTTPServer::stop(bool keepExistingConnections)
 {
     unpublishBonjour();
-    releaseKeptPort();
     if (keepExistingConnections)
         stopListening();
     else

@@ -3,7 +3,6 @@
 #include "TSHTTPServer.h"
 
 #include <QString>
-#include <QTcpSocket>
 
 #include <optional>
 
@@ -35,9 +34,10 @@ public:
     void setBonjourInterfaceIndex(int index) { m_interfaceIndex = index; }
 
     // Loopback only: the server answers this computer alone and Bonjour
-    // announces it here only. Takes effect at the next start. While it so
-    // listens, its port is kept on every address too (bound, not listening),
-    // so that the start on all addresses a password brings finds it free.
+    // announces it here only. Takes effect at the next start. It still
+    // listens on every address, closing connections from anywhere but
+    // loopback unread: no other program can listen on its port on another
+    // address, and the start on all addresses a password brings finds it free.
     void setLoopbackOnly(bool loopbackOnly) { m_loopbackOnly = loopbackOnly; }
     bool isLoopbackOnly() const { return m_loopbackOnly; }
     // Listens on every interface (or on loopback only) at the configured
@@ -58,10 +58,6 @@ signals:
 private:
     void publishBonjour();
     void unpublishBonjour();
-    // Binds port (0: one the system chooses) on every address; the port
-    // kept, or 0 when it is taken there.
-    quint16 keepPortOnEveryAddress(quint16 port);
-    void releaseKeptPort();
 
     QString m_type;
     QString m_domain = QStringLiteral("local.");
@@ -71,7 +67,6 @@ private:
     bool m_published = false;
     bool m_loopbackOnly = false;
     TSBonjourService* m_bonjour = nullptr;
-    QTcpSocket* m_keptPort = nullptr;
 };
 
 } // namespace TivRemote

@@ -1,10 +1,25 @@
 #include "TSAsyncSocket.h"
 
+#include "TSCommLog.h"
+#include "TSLogOnce.h"
+#include "TSOpenFiles.h"
+
+#include <QHash>
 #include <QNetworkInterface>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#if defined(Q_OS_UNIX)
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace {
 QString hostText(const QHostAddress& address)
@@ -17,7 +32,41 @@ int timeoutMs(double seconds)
 {
     return int(seconds * 1000.0);
 }
+// The name a peer is counted under: an IPv4 address (also one mapped into
+// IPv6) as itself, an IPv6 address by its /64 network.
+QString peerKey(const QHostAddress& address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    if (isV4)
+        return QHostAddress(v4).toString();
+    Q_IPV6ADDR bytes = address.toIPv6Address();
+    for (int i = 8; i < 16; ++i)
+        bytes[i] = 0;
+    return QHostAddress(bytes).toString() + QStringLiteral("/64");
+}
+// Accepting stops for this long when the process has no descriptor left.
+constexpr int kAcceptPauseMs = 250;
+// Connections taken off the listening queue in one turn of the event loop.
+constexpr int kAcceptsPerTurn = 64;
+std::atomic<int> g_peersInProcess{0};
 } // namespace
+
+// A server's accepted connections by peer, oldest first, and the states its
+// log tells once. Delegate thread only.
+struct TSAsyncSocket::PeerTable {
+    quint16 port = 0;
+    QHash<QString, QList<TSAsyncSocket*>> byPeer;
+    int count = 0;
+    // Connections refused or made to give way since the last one let in plainly.
+    TSLogOnce crowded;
+    // Accepts that failed (no descriptor left) since the last one that worked.
+    TSLogOnce failing;
+};
+
+int TSAsyncSocket::maxPeersInProcess() { return std::max(16, TSOpenFiles::reserve() / 8); }
+
+int TSAsyncSocket::peersInProcess() { return g_peersInProcess.load(); }
 
 TSAsyncSocket::TSAsyncSocket(TSAsyncSocketDelegate* delegate, QThread* delegateThread)
     : m_delegate(delegate)
@@ -39,6 +88,8 @@ TSAsyncSocket::~TSAsyncSocket()
     if (m_socket)
         QObject::disconnect(m_socket, nullptr, this, nullptr);
     delete m_socket;
+    leavePeerTable();
+    delete m_acceptNotifier;
     delete m_server;
 }
 
@@ -186,22 +237,152 @@ bool TSAsyncSocket::acceptOnInterface(const QString& interfaceName, quint16 port
                 std::lock_guard lock(m_peerLock);
                 m_localPort = server->serverPort();
             }
-            connect(server, &QTcpServer::newConnection, this, [this] {
-                while (m_server && m_server->hasPendingConnections()) {
-                    QTcpSocket* accepted = m_server->nextPendingConnection();
-                    auto* wrapped = new TSAsyncSocket(m_delegate, thread(), accepted);
-                    if (m_delegate)
-                        m_delegate->socketDidAcceptNewSocket(this, wrapped);
-                    else
-                        delete wrapped;
-                }
-            });
+            m_peers = std::make_shared<PeerTable>();
+            m_peers->port = server->serverPort();
+            // Accepted here rather than by QTcpServer, which tries a failed
+            // accept again at once for as long as it fails.
+            server->pauseAccepting();
+            m_acceptNotifier = new QSocketNotifier(server->socketDescriptor(), QSocketNotifier::Read, this);
+            connect(m_acceptNotifier, &QSocketNotifier::activated, this, &TSAsyncSocket::acceptPending);
             ok = true;
         },
         true);
     if (error)
         *error = message;
     return ok;
+}
+
+void TSAsyncSocket::acceptPending()
+{
+#if defined(Q_OS_UNIX)
+    for (int taken = 0; taken < kAcceptsPerTurn && m_server && m_acceptNotifier && m_acceptNotifier->isEnabled(); ++taken) {
+        const int descriptor = ::accept4(int(m_server->socketDescriptor()), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor >= 0) {
+            if (const std::uint64_t failures = m_peers->failing.end())
+                qCInfo(lcCommNetwork, "port %u accepts again after %llu failed tries", unsigned(m_peers->port),
+                       static_cast<unsigned long long>(failures));
+            takeAccepted(descriptor);
+            continue;
+        }
+        const int error = errno;
+        if (error == EINTR || error == ECONNABORTED || error == EPROTO)
+            continue;
+        if (error == EAGAIN || error == EWOULDBLOCK)
+            return;
+        if (m_peers->failing.repeat())
+            qCWarning(lcCommNetwork, "port %u cannot accept a connection: %s; tried again every %d ms",
+                      unsigned(m_peers->port), std::strerror(error), kAcceptPauseMs);
+        pauseAccepting();
+        return;
+    }
+#endif
+}
+
+void TSAsyncSocket::pauseAccepting()
+{
+    if (!m_acceptNotifier)
+        return;
+    m_acceptNotifier->setEnabled(false);
+    if (!m_resumeTimer) {
+        m_resumeTimer = new QTimer(this);
+        m_resumeTimer->setSingleShot(true);
+        m_resumeTimer->setInterval(kAcceptPauseMs);
+        connect(m_resumeTimer, &QTimer::timeout, this, [this] {
+            if (m_acceptNotifier)
+                m_acceptNotifier->setEnabled(true);
+        });
+    }
+    m_resumeTimer->start();
+}
+
+void TSAsyncSocket::takeAccepted(int descriptor)
+{
+#if defined(Q_OS_UNIX)
+    const std::shared_ptr<PeerTable> table = m_peers;
+    auto* socket = new QTcpSocket;
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(descriptor);
+        delete socket;
+        return;
+    }
+    const QString key = peerKey(socket->peerAddress());
+    const char* refusal = nullptr;
+    if (table->count >= kMaxPeers && table->byPeer.value(key).isEmpty())
+        refusal = "the line holds its most connections";
+    else if (g_peersInProcess.load() >= maxPeersInProcess() && table->byPeer.value(key).isEmpty())
+        refusal = "the lines hold the most connections the program gives them";
+    if (refusal) {
+        if (table->crowded.repeat())
+            qCWarning(lcCommNetwork, "port %u refuses a connection from %s: %s (%d); further ones are counted",
+                      unsigned(table->port), qPrintable(key), refusal, table->count);
+        socket->abort();
+        delete socket;
+        return;
+    }
+    // A peer at its share: its oldest connection gives way (it may have died
+    // without a word, as a controller's does when it is switched off).
+    TSAsyncSocket* givesWay = nullptr;
+    const QList<TSAsyncSocket*>& ofPeer = table->byPeer[key];
+    if (ofPeer.size() >= kMaxPeersPerAddress)
+        givesWay = ofPeer.first();
+    else if (table->count >= kMaxPeers || g_peersInProcess.load() >= maxPeersInProcess())
+        givesWay = ofPeer.first();
+    if (givesWay) {
+        if (table->crowded.repeat())
+            qCWarning(lcCommNetwork, "port %u: a new connection from %s takes the place of its oldest; further ones are counted",
+                      unsigned(table->port), qPrintable(key));
+        givesWay->m_gaveWay = true;
+        givesWay->closeWithError(QStringLiteral("A newer connection from the same address took its place"));
+        if (!m_server) {
+            socket->abort();
+            delete socket;
+            return;
+        }
+    } else if (const std::uint64_t crowded = table->crowded.end()) {
+        qCInfo(lcCommNetwork, "port %u: %llu connections were refused or gave way while the line was full",
+               unsigned(table->port), static_cast<unsigned long long>(crowded));
+    }
+    auto* wrapped = new TSAsyncSocket(m_delegate, thread(), socket);
+    wrapped->m_peers = table;
+    wrapped->m_peerKey = key;
+    table->byPeer[key].append(wrapped);
+    ++table->count;
+    ++g_peersInProcess;
+    if (m_delegate)
+        m_delegate->socketDidAcceptNewSocket(this, wrapped);
+    else
+        delete wrapped;
+#else
+    Q_UNUSED(descriptor);
+#endif
+}
+
+void TSAsyncSocket::leavePeerTable()
+{
+    const std::shared_ptr<PeerTable> table = std::exchange(m_peers, nullptr);
+    if (!table || m_server)
+        return;
+    auto it = table->byPeer.find(m_peerKey);
+    if (it == table->byPeer.end() || !it->removeOne(this))
+        return;
+    if (it->isEmpty())
+        table->byPeer.erase(it);
+    --table->count;
+    --g_peersInProcess;
+}
+
+void TSAsyncSocket::closeServer()
+{
+    if (!m_server)
+        return;
+    delete std::exchange(m_acceptNotifier, nullptr);
+    if (m_resumeTimer)
+        m_resumeTimer->stop();
+    // The accepted connections keep the table until they close.
+    m_peers.reset();
+    m_server->close();
+    m_server->deleteLater();
+    m_server = nullptr;
 }
 
 void TSAsyncSocket::queueRead(Read read)
@@ -355,11 +536,7 @@ void TSAsyncSocket::disconnect()
 
 void TSAsyncSocket::closeWithError(const QString& error)
 {
-    if (m_server) {
-        m_server->close();
-        m_server->deleteLater();
-        m_server = nullptr;
-    }
+    closeServer();
     if (m_connectTimer)
         m_connectTimer->stop();
     if (m_readTimer)
@@ -374,6 +551,7 @@ void TSAsyncSocket::closeWithError(const QString& error)
         QObject::disconnect(socket, nullptr, this, nullptr);
         socket->abort();
         socket->deleteLater();
+        leavePeerTable();
     }
     {
         std::lock_guard lock(m_peerLock);

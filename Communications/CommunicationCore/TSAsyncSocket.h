@@ -8,8 +8,10 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 
+class QSocketNotifier;
 class QTcpServer;
 class QTcpSocket;
 class QTimer;
@@ -34,11 +36,27 @@ public:
 // with queued reads that end at a delimiter, at a length or with whatever is
 // available, and time-outs the delegate may extend. Every operation may be
 // called from any thread.
+//
+// A server takes a bounded number of peers: a few from each address (a
+// peer's newest connection takes the place of its oldest, so a controller
+// that comes back after its old connection died unseen is let in), a cap in
+// all and, over every server of the process, a share of the descriptors
+// kept for devices. Connections past the caps are closed at once. When the
+// process has no descriptor left, accepting pauses for a moment rather
+// than failing again at once.
 class TSAsyncSocket : public QObject {
     Q_OBJECT
 public:
     // Reads that find no delimiter within this many bytes end the connection.
     static constexpr qsizetype kMaxDelimitedRead = 1024 * 1024;
+    // Connections a server keeps from one address (an IPv6 peer counts by
+    // its /64 network), and in all.
+    static constexpr int kMaxPeersPerAddress = 4;
+    static constexpr int kMaxPeers = 32;
+    // Accepted connections every server of the process holds together at most.
+    static int maxPeersInProcess();
+    // Accepted connections open now, over every server of the process.
+    static int peersInProcess();
 
     TSAsyncSocket(TSAsyncSocketDelegate* delegate, QThread* delegateThread);
     ~TSAsyncSocket() override;
@@ -58,6 +76,8 @@ public:
     QString connectedHost() const;
     quint16 connectedPort() const;
     quint16 localPort() const;
+    // An accepted connection closed to make room for a newer one of its peer.
+    bool gaveWay() const { return m_gaveWay; }
 
     // Runs fn on the delegate thread, waiting for it when asked.
     void runOnDelegateThread(std::function<void()> fn, bool wait);
@@ -70,8 +90,17 @@ private:
         double timeout = -1;
         long tag = 0;
     };
+    struct PeerTable;
     TSAsyncSocket(TSAsyncSocketDelegate* delegate, QThread* thread, QTcpSocket* accepted);
     void adoptSocket(QTcpSocket* socket);
+    // Takes what waits on the listening socket, a turn's worth at a time.
+    void acceptPending();
+    // Keeps, or closes at once, one accepted descriptor.
+    void takeAccepted(int descriptor);
+    void pauseAccepting();
+    void closeServer();
+    // An accepted connection's place given back (closed or destroyed).
+    void leavePeerTable();
     void queueRead(Read read);
     void pump();
     void armReadTimer();
@@ -84,6 +113,12 @@ private:
     TSAsyncSocketDelegate* m_delegate;
     QTcpSocket* m_socket = nullptr;
     QTcpServer* m_server = nullptr;
+    QSocketNotifier* m_acceptNotifier = nullptr;
+    QTimer* m_resumeTimer = nullptr;
+    // A server's peers; an accepted socket shares its server's table while
+    // it holds a place there.
+    std::shared_ptr<PeerTable> m_peers;
+    QString m_peerKey;
     QTimer* m_readTimer = nullptr;
     QTimer* m_writeTimer = nullptr;
     QTimer* m_connectTimer = nullptr;
@@ -93,6 +128,7 @@ private:
     long m_writeTag = 0;
     double m_writeTimeout = -1;
     bool m_pumping = false;
+    bool m_gaveWay = false;
     bool m_disconnectReported = true;
 
     mutable std::mutex m_peerLock;

@@ -139,6 +139,8 @@ void TSCommModuleConnectionManager::dropDevices()
     for (const auto& wrapper : wrappers) {
         QObject::disconnect(wrapper.get(), nullptr, this, nullptr);
         wrapper->disconnectAction();
+        // The closed bundle's lines end with their devices: thread and sockets.
+        m_controller->releaseParser(wrapper->parser());
     }
     m_hasDeserialized = false;
     m_writeBlocked = false;
@@ -230,6 +232,8 @@ void TSCommModuleConnectionManager::removeDevice(const std::shared_ptr<TSCommMod
     QObject::disconnect(wrapper.get(), nullptr, this, nullptr);
     emit connectionWrappersChanged();
     serializeDevices();
+    // Its line's thread and sockets end with the last holder of the device.
+    m_controller->releaseParser(wrapper->parser());
 }
 
 std::shared_ptr<TSCommModuleConnectionWrapper> TSCommModuleConnectionManager::findWrapperWithID(const QString& identifier) const

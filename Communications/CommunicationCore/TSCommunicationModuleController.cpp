@@ -1,5 +1,7 @@
 #include "TSCommunicationModuleController.h"
 
+#include <algorithm>
+
 #include "CommunicationDeviceLookup.h"
 #include "TSCommLog.h"
 #include "TSCommXML.h"
@@ -155,6 +157,21 @@ void TSCommunicationModuleController::appendActiveParser(const std::shared_ptr<T
 {
     std::lock_guard lock(m_lock);
     m_activeParsers.push_back(parser);
+}
+
+void TSCommunicationModuleController::releaseParser(const std::shared_ptr<TSProtocolParser>& parser)
+{
+    std::shared_ptr<TSProtocolParser> released;
+    {
+        std::lock_guard lock(m_lock);
+        const auto it = std::find(m_activeParsers.begin(), m_activeParsers.end(), parser);
+        if (it == m_activeParsers.end())
+            return;
+        released = std::move(*it);
+        m_activeParsers.erase(it);
+    }
+    // Released outside the lock: a communicator's teardown waits for its socket thread.
+    released.reset();
 }
 
 std::shared_ptr<TSProtocolParser> TSCommunicationModuleController::activateParserForClass(const TSProtocolParserClass& cls)

@@ -34,6 +34,10 @@ public:
     // A parser and its communicator from one stored device entry, or none.
     // The names resolve only among the known classes.
     std::shared_ptr<TSProtocolParser> activateParserForXML(const TSXMLElement& element);
+    // A parser whose device is gone (removed, or its bundle closed) is no
+    // longer kept here: once its last holder lets go, it ends with its
+    // communicator, whose thread and sockets end too.
+    void releaseParser(const std::shared_ptr<TSProtocolParser>& parser);
 
     QVariant executeApplicationCommand(const QString& command, const TSCommandParams& params) override;
 

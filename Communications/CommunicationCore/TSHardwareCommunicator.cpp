@@ -41,7 +41,7 @@ const TSHardwareCommunicatorClass* TSHardwareCommunicatorClass::find(const QStri
 }
 
 TSHardwareCommunicator::TSHardwareCommunicator() = default;
-TSHardwareCommunicator::~TSHardwareCommunicator() = default;
+TSHardwareCommunicator::~TSHardwareCommunicator() { endRepeatedFailure(); }
 
 TSHardwareCommunicatorClass TSHardwareCommunicator::baseClass()
 {
@@ -114,6 +114,34 @@ void TSHardwareCommunicator::setLastError(const QString& reason)
         m_lastError = reason;
     }
     emit activeStateLabelChanged();
+}
+
+void TSHardwareCommunicator::logRepeatedFailure(LogCategory category, const QString& line)
+{
+    std::lock_guard lock(m_failureLogLock);
+    if (m_failureLog.isOn() && line == m_failureLine && category == m_failureCategory) {
+        m_failureLog.repeat();
+        return;
+    }
+    endRepeatedFailureLocked();
+    m_failureCategory = category;
+    m_failureLine = line;
+    m_failureLog.repeat();
+    qCWarning(category).noquote() << line;
+}
+
+void TSHardwareCommunicator::endRepeatedFailure()
+{
+    std::lock_guard lock(m_failureLogLock);
+    endRepeatedFailureLocked();
+}
+
+void TSHardwareCommunicator::endRepeatedFailureLocked()
+{
+    const std::uint64_t times = m_failureLog.end();
+    if (times > 1 && m_failureCategory)
+        qCInfo(m_failureCategory).noquote() << QStringLiteral("%1 times in all: %2").arg(times).arg(m_failureLine);
+    m_failureLine.clear();
 }
 
 QString TSHardwareCommunicator::displayName() const

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "TSLogOnce.h"
 #include "TSXMLElement.h"
+
+#include <QLoggingCategory>
 
 #include <atomic>
 #include <functional>
@@ -101,8 +104,21 @@ protected:
     // Tells observers of "activeStateLabel" to refresh.
     void announceActiveStateLabel() { emit activeStateLabelChanged(); }
     void setLastError(const QString& reason);
+    // A failure that a retry loop meets again and again (a refused peer, a
+    // port another program holds): logged as a warning the first time, then
+    // counted while the same line repeats. Another failure, a success or a
+    // close ends it, with its count when it was met more than once.
+    using LogCategory = const QLoggingCategory& (*)();
+    void logRepeatedFailure(LogCategory category, const QString& line);
+    void endRepeatedFailure();
 
 private:
+    std::mutex m_failureLogLock;
+    LogCategory m_failureCategory = nullptr; // under m_failureLogLock
+    QString m_failureLine;                   // under m_failureLogLock
+    TSLogOnce m_failureLog;                  // under m_failureLogLock
+    void endRepeatedFailureLocked();
+
     std::atomic<bool> m_active{false};
     mutable std::mutex m_lock;
     QString m_displayName;

@@ -252,7 +252,8 @@ void TSSerialHardwareCommunicator::activate()
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
-        qCWarning(lcCommSerial, "failed to open serial port (%d) %s", error, qPrintable(m_devicePath));
+        // Tried again every few seconds while it refuses: said once.
+        logRepeatedFailure(lcCommSerial, QStringLiteral("failed to open serial port (%1) %2").arg(error).arg(m_devicePath));
         if (error == ENOENT)
             setLastError(tr("%1 does not exist: plug the adapter in, or choose its port with the Configure\u2026 button.")
                              .arg(m_devicePath));
@@ -273,7 +274,7 @@ void TSSerialHardwareCommunicator::activate()
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
-        qCWarning(lcCommSerial, "serial port %s is in use (%d)", qPrintable(m_devicePath), error);
+        logRepeatedFailure(lcCommSerial, QStringLiteral("serial port %1 is in use (%2)").arg(m_devicePath).arg(error));
         setLastError(error == EWOULDBLOCK ? tr("%1 is in use by another program.").arg(m_devicePath)
                                           : tr("%1 could not be opened: %2.")
                                                 .arg(m_devicePath, QString::fromLocal8Bit(std::strerror(error))));
@@ -394,11 +395,13 @@ void TSSerialHardwareCommunicator::activate()
     if (TSSerialProtocolParser* p = serialParser())
         p->serialPortDidConnectForSerialHardware(this);
     setLastError(QString());
+    endRepeatedFailure();
     setActive(true);
 }
 
 void TSSerialHardwareCommunicator::deactivate()
 {
+    endRepeatedFailure();
     if (!isActive())
         return;
     setLastError(QString());

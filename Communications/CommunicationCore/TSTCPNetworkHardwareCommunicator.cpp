@@ -104,8 +104,10 @@ bool TSTCPNetworkHardwareCommunicator::connectToHost(const QString& host, quint6
 {
     QString error;
     if (!m_socket->connectToHost(host, quint16(port & 0xFFFF), interfaceName, 5.0, &error)) {
-        qCWarning(lcCommNetwork, "socket failed to connect to host %s port %llu on interface %s\nerror:%s",
-                  qPrintable(host), static_cast<unsigned long long>(port), qPrintable(interfaceName), qPrintable(error));
+        logRepeatedFailure(lcCommNetwork, QStringLiteral("socket failed to connect to host %1 port %2 on interface %3\nerror:%4")
+                                              .arg(host)
+                                              .arg(port)
+                                              .arg(interfaceName, error));
         setLastError(tr("%1 port %2 could not be reached: %3.").arg(host).arg(port).arg(error));
         return false;
     }
@@ -117,18 +119,23 @@ bool TSTCPNetworkHardwareCommunicator::acceptOnInterface(const QString& interfac
 {
     QString error;
     if (!m_socket->acceptOnInterface(interfaceName, port, &error)) {
-        qCWarning(lcCommNetwork, "socket failed to accept to interface %s port %u\nerror:%s", qPrintable(interfaceName),
-                  unsigned(port), qPrintable(error));
+        logRepeatedFailure(lcCommNetwork, QStringLiteral("socket failed to accept to interface %1 port %2\nerror:%3")
+                                              .arg(interfaceName)
+                                              .arg(port)
+                                              .arg(error));
         // Kept for the device list until a start succeeds.
         setLastError(tr("Port %1 could not be opened: %2.").arg(port).arg(error));
         return false;
     }
+    endRepeatedFailure();
     setLastError(QString());
     return true;
 }
 
 void TSTCPNetworkHardwareCommunicator::deactivate()
 {
+    // Closed on purpose: a failure being tried again is over, with its count.
+    endRepeatedFailure();
     if (!m_connecting.load() && !isActive())
         return;
     // Closed on purpose: the disconnect callback reports no loss.
@@ -295,6 +302,7 @@ void TSTCPNetworkHardwareCommunicator::socketDidConnectToHost(TSAsyncSocket* soc
     // Active before no longer connecting: deactivate() on another thread,
     // which reads them the other way round, always sees one of the two.
     setLastError(QString());
+    endRepeatedFailure();
     setActive(true);
     m_connecting = false;
     if (auto* p = tcpParser())
@@ -334,10 +342,18 @@ double TSTCPNetworkHardwareCommunicator::socketShouldTimeoutWrite(TSAsyncSocket*
 void TSTCPNetworkHardwareCommunicator::socketDidDisconnect(TSAsyncSocket* socket, const QString& error)
 {
     const QString identifier = identifierForSocket(socket);
-    if (error.isEmpty())
+    if (socket == m_socket && socketMode() == 1 && !m_closing.load() && (!error.isEmpty() || !isActive())) {
+        // A client line tried again and again (a peer that refuses): said
+        // once, with its count when it connects or is closed.
+        logRepeatedFailure(lcCommNetwork, error.isEmpty() ? QStringLiteral("disconnected %1").arg(identifier)
+                                                          : QStringLiteral("disconnected %1 with error %2").arg(identifier, error));
+    } else if (socket->gaveWay()) {
+        // Told with the line's crowd, once.
+    } else if (error.isEmpty()) {
         qCInfo(lcCommNetwork, "disconnected %s", qPrintable(identifier));
-    else
+    } else {
         qCWarning(lcCommNetwork, "disconnected %s with error %s", qPrintable(identifier), qPrintable(error));
+    }
     if (!identifier.isEmpty()) {
         bool removed = false;
         {

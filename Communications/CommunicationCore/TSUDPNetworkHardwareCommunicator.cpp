@@ -92,6 +92,7 @@ void TSUDPNetworkHardwareCommunicator::ensureSocket()
     m_socket = new QUdpSocket;
     m_connectedToPeer = false;
     QObject::connect(m_socket, &QUdpSocket::connected, m_socket, [this] {
+        endRepeatedFailure();
         m_connectedToPeer = true;
         setActive(true);
         announceActiveStateLabel();
@@ -101,7 +102,7 @@ void TSUDPNetworkHardwareCommunicator::ensureSocket()
     QObject::connect(m_socket, &QUdpSocket::errorOccurred, m_socket, [this](QAbstractSocket::SocketError) {
         if (socketMode() != 1 || m_connectedToPeer)
             return;
-        qCWarning(lcCommNetwork, "UDP connect failed %s", qPrintable(m_socket->errorString()));
+        logRepeatedFailure(lcCommNetwork, QStringLiteral("UDP connect failed %1").arg(m_socket->errorString()));
         const QString reason = tr("%1 port %2 could not be reached: %3.").arg(hostname()).arg(portNum()).arg(m_socket->errorString());
         setActive(false);
         setLastError(reason);
@@ -155,16 +156,20 @@ bool TSUDPNetworkHardwareCommunicator::connectToHostAndPort()
         ensureSocket();
         const QHostAddress address = resolve(hostname());
         if (address.isNull()) {
-            qCWarning(lcCommNetwork, "socket failed to connect to host %s port %llu\nerror:%s", qPrintable(hostname()),
-                      static_cast<unsigned long long>(portNum()), "unknown host");
+            logRepeatedFailure(lcCommNetwork, QStringLiteral("socket failed to connect to host %1 port %2\nerror:%3")
+                                                  .arg(hostname())
+                                                  .arg(portNum())
+                                                  .arg(QStringLiteral("unknown host")));
             error = tr("unknown host");
             return;
         }
         m_socket->connectToHost(address, quint16(portNum() & 0xFFFF));
         ok = m_socket->state() != QAbstractSocket::UnconnectedState;
         if (!ok) {
-            qCWarning(lcCommNetwork, "socket failed to connect to host %s port %llu\nerror:%s", qPrintable(hostname()),
-                      static_cast<unsigned long long>(portNum()), qPrintable(m_socket->errorString()));
+            logRepeatedFailure(lcCommNetwork, QStringLiteral("socket failed to connect to host %1 port %2\nerror:%3")
+                                                  .arg(hostname())
+                                                  .arg(portNum())
+                                                  .arg(m_socket->errorString()));
             error = m_socket->errorString();
         }
     });
@@ -203,10 +208,14 @@ bool TSUDPNetworkHardwareCommunicator::listenOnInterfaceAndPort()
     QString error;
     syncOnDelegateQueue([&] {
         if (!bindSocket(false, &error)) {
-            qCWarning(lcCommNetwork, "socket failed to bind on interface %s to port %llu\nerror:%s",
-                      qPrintable(interfaceString()), static_cast<unsigned long long>(portNum()), qPrintable(error));
+            // Tried again every few seconds while another program holds the port.
+            logRepeatedFailure(lcCommNetwork, QStringLiteral("socket failed to bind on interface %1 to port %2\nerror:%3")
+                                                  .arg(interfaceString())
+                                                  .arg(portNum())
+                                                  .arg(error));
             return;
         }
+        endRepeatedFailure();
         QObject::connect(m_socket, &QUdpSocket::readyRead, m_socket, [this] { readPending(); });
         ok = true;
         readPending();
@@ -222,8 +231,10 @@ bool TSUDPNetworkHardwareCommunicator::joinMulticastGroup()
     QString error;
     syncOnDelegateQueue([&] {
         if (!bindSocket(true, &error)) {
-            qCWarning(lcCommNetwork, "socket failed to bind on interface %s to port %llu\nerror:%s",
-                      qPrintable(interfaceString()), static_cast<unsigned long long>(portNum()), qPrintable(error));
+            logRepeatedFailure(lcCommNetwork, QStringLiteral("socket failed to bind on interface %1 to port %2\nerror:%3")
+                                                  .arg(interfaceString())
+                                                  .arg(portNum())
+                                                  .arg(error));
             error = tr("Port %1 could not be opened: %2.").arg(portNum()).arg(error);
             return;
         }
@@ -232,11 +243,12 @@ bool TSUDPNetworkHardwareCommunicator::joinMulticastGroup()
         const bool joined = iface.isEmpty() ? m_socket->joinMulticastGroup(group)
                                             : m_socket->joinMulticastGroup(group, QNetworkInterface::interfaceFromName(iface));
         if (!joined) {
-            qCWarning(lcCommNetwork, "socket failed to join multicast group %s to interface %s\nerror:%s",
-                      qPrintable(hostname()), qPrintable(iface), qPrintable(m_socket->errorString()));
+            logRepeatedFailure(lcCommNetwork, QStringLiteral("socket failed to join multicast group %1 to interface %2\nerror:%3")
+                                                  .arg(hostname(), iface, m_socket->errorString()));
             error = tr("The group %1 could not be joined: %2.").arg(hostname(), m_socket->errorString());
             return;
         }
+        endRepeatedFailure();
         ok = true;
     });
     setLastError(ok ? QString() : error);
@@ -302,6 +314,7 @@ void TSUDPNetworkHardwareCommunicator::close()
 
 void TSUDPNetworkHardwareCommunicator::deactivate()
 {
+    endRepeatedFailure();
     if (!isActive())
         return;
     setLastError(QString());

@@ -63,14 +63,15 @@ void NetworkCommunicationAPIViewController::setNetworkController(NetworkControll
         m_portNoteLabel->setVisible(!notice.isEmpty());
     };
     showPortNote(controller ? controller->portNotice() : QString());
+    // From the first moment: a start that failed before the pane was made is told too.
+    auto showStartNote = [this](const QString& problem) {
+        m_startNoteLabel->setText(problem);
+        m_startNoteLabel->setVisible(!problem.isEmpty());
+    };
+    showStartNote(controller ? controller->startProblem() : QString());
     if (controller) {
         connect(controller, &NetworkController::portNoticeChanged, this, showPortNote);
-        connect(controller, &NetworkController::startFailed, this, [this](const QString& reason) {
-            m_statusLabel->setText(text("API_START_FAILED", "The API could not start: %1. Choose another port in the "
-                                                            "Port field (or 0 for any free port) to try again.")
-                                       .arg(reason));
-            m_statusLabel->show();
-        });
+        connect(controller, &NetworkController::startProblemChanged, this, showStartNote);
     }
 }
 
@@ -127,6 +128,13 @@ void NetworkCommunicationAPIViewController::buildView()
     m_portNoteLabel->setWordWrap(true);
     m_portNoteLabel->setTextFormat(Qt::PlainText);
     m_portNoteLabel->hide();
+    m_startNoteLabel = new QLabel(this);
+    m_startNoteLabel->setObjectName(QStringLiteral("apiStartNote"));
+    m_startNoteLabel->setWordWrap(true);
+    m_startNoteLabel->setTextFormat(Qt::PlainText);
+    // The web remote's notes' light red: legible on the pane's dark grey.
+    m_startNoteLabel->setStyleSheet(QStringLiteral("color: #ff8a80;"));
+    m_startNoteLabel->hide();
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
@@ -159,6 +167,7 @@ void NetworkCommunicationAPIViewController::buildView()
     grid->setColumnStretch(3, 1);
     outer->addLayout(grid);
     outer->addWidget(m_portNoteLabel);
+    outer->addWidget(m_startNoteLabel);
     outer->addWidget(m_statusLabel);
     outer->addStretch(1);
 
@@ -189,8 +198,6 @@ void NetworkCommunicationAPIViewController::refreshEnabledState()
     m_enableButton->setChecked(on);
     for (QWidget* control : controlsFollowingEnable())
         control->setEnabled(on);
-    if (on)
-        m_statusLabel->hide();
 }
 
 void NetworkCommunicationAPIViewController::bindControls()

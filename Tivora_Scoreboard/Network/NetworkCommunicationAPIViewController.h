@@ -56,6 +56,8 @@ public:
     QLabel* statusLabel() const { return m_statusLabel; }
     // Says that the API moved to another port because its own was taken.
     QLabel* portNoteLabel() const { return m_portNoteLabel; }
+    // Says why the API, switched on, does not listen, and what happens next.
+    QLabel* startNoteLabel() const { return m_startNoteLabel; }
     QList<QWidget*> controlsFollowingEnable() const;
 
     // Tries this many times to store and read back a new token.
@@ -93,6 +95,7 @@ private:
     QPushButton* m_apiDocumentationButton = nullptr;
     QLabel* m_statusLabel = nullptr;
     QLabel* m_portNoteLabel = nullptr;
+    QLabel* m_startNoteLabel = nullptr;
     std::vector<TSObservation> m_userDefaultObservers;
     bool m_makingToken = false;
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 
 #include <mstch/mstch.hpp>
@@ -190,12 +191,15 @@ bool NetworkController::startServer()
 
     QString error;
     bool started = false;
+    // Only a port that could not be listened on may come free by itself.
+    bool worthRetrying = false;
     if (m_webServer->property("tsWantsTLS").toBool() && !m_webServer->isSecure()) {
         error = m_lastStartError.isEmpty() ? QStringLiteral("no HTTPS identity") : m_lastStartError;
     } else if (port < 0 || port > 65535) {
         error = QStringLiteral("port %1 is out of range").arg(port);
     } else {
         started = m_webServer->listen(QHostAddress::Any, quint16(port), &error);
+        worthRetrying = !started;
         if (!started && remembered) {
             // Taken by another program meanwhile: a new port, kept from now
             // on, and said in the preferences (clients set to the old one
@@ -217,20 +221,73 @@ bool NetworkController::startServer()
     }
     if (!started) {
         m_lastStartError = error;
-        qCWarning(lcNetwork).noquote() << "the API server did not start on port" << port << ":" << error;
-        setIsEnabled(false);
+        // Tried again every few seconds: said once, with the count when it ends.
+        if (m_startFailures.repeat())
+            qCWarning(lcNetwork).noquote() << "the API server did not start on port" << port << ":" << error
+                                           << (worthRetrying ? "; tried again every few seconds" : "");
+        const QString reason = error.isEmpty() ? QStringLiteral("unknown error") : error;
+        if (worthRetrying) {
+            if (!m_retryTimer) {
+                m_retryTimer = new QTimer(this);
+                m_retryTimer->setInterval(kStartRetryMs);
+                connect(m_retryTimer, &QTimer::timeout, this, &NetworkController::retryStart);
+            }
+            if (!m_retryTimer->isActive())
+                m_retryTimer->start();
+            setStartProblem(TSLocalizedString(QStringLiteral("API_PORT_BUSY"), QString(),
+                                              QStringLiteral("The API cannot listen on port %1 (%2). It tries again "
+                                                             "every few seconds; or type another port in the Port field "
+                                                             "(0 for any free port)."))
+                                .arg(port)
+                                .arg(reason));
+        } else {
+            stopRetrying();
+            setStartProblem(TSLocalizedString(QStringLiteral("API_START_FAILED"), QString(),
+                                              QStringLiteral("The API could not start: %1."))
+                                .arg(reason));
+        }
         emit startFailed(error);
         return false;
     }
+    stopRetrying();
+    if (const std::uint64_t failures = m_startFailures.end(); failures > 1)
+        qCInfo(lcNetwork).noquote() << "the API server started after" << failures << "tries";
     m_lastStartError.clear();
+    setStartProblem(QString());
     m_listeningPort = m_webServer->serverPort();
     defaults.setObject(QString::number(*m_listeningPort), configuredPortKey);
     QTextStream(stdout) << "Started server on port " << *m_listeningPort << Qt::endl;
     return true;
 }
 
+bool NetworkController::isRetryingStart() const { return m_retryTimer && m_retryTimer->isActive(); }
+
+void NetworkController::retryStart()
+{
+    if (!m_isEnabled || m_listeningPort) {
+        stopRetrying();
+        return;
+    }
+    startServer();
+}
+
+void NetworkController::stopRetrying()
+{
+    if (m_retryTimer)
+        m_retryTimer->stop();
+}
+
+void NetworkController::setStartProblem(const QString& problem)
+{
+    if (problem == m_startProblem)
+        return;
+    m_startProblem = problem;
+    emit startProblemChanged(problem);
+}
+
 void NetworkController::stopServer()
 {
+    stopRetrying();
     m_listeningPort.reset();
     // A port the operator chose is in "userSelectedPortNumber"; the one the
     // system gave stays for the next start.
@@ -249,10 +306,16 @@ void NetworkController::setIsEnabled(bool enabled)
     TSUserDefaults& defaults = TSUserDefaults::standardUserDefaults();
     if (defaults.boolForKey(enabledKey) != enabled)
         defaults.setBool(enabled, enabledKey);
-    if (enabled && !m_listeningPort)
+    if (enabled && !m_listeningPort) {
         startServer();
-    else if (!enabled && m_listeningPort)
-        stopServer();
+    } else if (!enabled) {
+        if (m_listeningPort)
+            stopServer();
+        // Switched off, nothing is tried and nothing needs telling.
+        stopRetrying();
+        m_startFailures.end();
+        setStartProblem(QString());
+    }
 }
 
 void NetworkController::setShouldUseHTTPS(bool useHTTPS)
@@ -301,9 +364,9 @@ void NetworkController::setUserSelectedPortNumber(std::optional<int> port)
             defaults.setObject(text, userPortKey);
     }
     if (!m_listeningPort) {
-        // Switched off by a failed start: the port the operator chose instead is tried at once.
-        if (!m_lastStartError.isEmpty() && !m_isEnabled)
-            setIsEnabled(true);
+        // A start that failed: the port the operator chose instead is tried at once.
+        if (m_isEnabled && !m_lastStartError.isEmpty())
+            startServer();
         return;
     }
     m_webServerIsRestarting = true;
@@ -321,8 +384,8 @@ void NetworkController::useAnyFreePort()
     if (m_listeningPort) {
         m_webServerIsRestarting = true;
         stopServer();
-    } else if (!m_lastStartError.isEmpty() && !m_isEnabled) {
-        setIsEnabled(true);
+    } else if (m_isEnabled && !m_lastStartError.isEmpty()) {
+        startServer();
     }
 }
 

@@ -10,8 +10,10 @@
 
 #include "HTTPAPI.h"
 #include "SportViewController.h"
+#include "TSLogOnce.h"
 #include "TSObject.h"
 
+class QTimer;
 class QWidget;
 class TSAPITokenStore;
 class TSHTTPServer;
@@ -23,8 +25,10 @@ class TSHTTPServer;
 // "userSelectedPortNumber"; writes "configuredPortNumber" when the API
 // server starts. Without a chosen port the first system-assigned port stays
 // in "configuredPortNumber" and is used again by every later start, also in
-// later runs (a new one only when another program has taken it). Lives on
-// the main thread.
+// later runs (a new one only when another program has taken it). A start
+// that fails leaves the operator's switch on: the reason is told in the
+// API pane, and a port that could not be listened on is tried again every
+// few seconds until the API listens there. Lives on the main thread.
 class NetworkController : public QObject, public TSObject, public HTTPAPIControllerDelegate {
     Q_OBJECT
     TS_OBJECT(NetworkController, TSObject)
@@ -56,6 +60,13 @@ public:
     TSAPITokenStore* tokenStore() const { return m_tokenStore; }
     // Why the last start failed (for the operator), or empty.
     QString lastStartError() const { return m_lastStartError; }
+    // Said to the operator while the API is switched on and cannot start,
+    // with what happens next; empty otherwise.
+    QString startProblem() const { return m_startProblem; }
+    // The API's port is tried again every this many milliseconds while it
+    // cannot be listened on.
+    static constexpr int kStartRetryMs = 2000;
+    bool isRetryingStart() const;
     // Said to the operator while the API listens on another port than the
     // one it had (that one was taken by another program at a start), until
     // a port is typed; empty otherwise.
@@ -75,6 +86,7 @@ public:
 
 signals:
     void startFailed(const QString& reason);
+    void startProblemChanged(const QString& problem);
     void portNoticeChanged(const QString& notice);
 
 private:
@@ -87,6 +99,9 @@ private:
     void setUserSelectedPortNumber(std::optional<int> port);
     void webServerDidClose();
     void setPortNotice(const QString& notice);
+    void setStartProblem(const QString& problem);
+    void retryStart();
+    void stopRetrying();
 
     TSAPITokenStore* m_tokenStore;
     // Shared with the API server's handler chain, which runs on the server's thread.
@@ -101,5 +116,9 @@ private:
     std::optional<int> m_userSelectedPortNumber;
     std::vector<TSObservation> m_userDefaultObservers;
     QString m_lastStartError;
+    QString m_startProblem;
     QString m_portNotice;
+    QTimer* m_retryTimer = nullptr;
+    // Failed starts since the last one that worked, for a log said once.
+    TSLogOnce m_startFailures;
 };

@@ -934,7 +934,7 @@ bool TSHTTPServer::Worker::accept(qintptr descriptor)
 {
     const std::shared_ptr<const Config> config = m_server->config();
     const QHostAddress peer = peerOfDescriptor(descriptor);
-    if (peer.isNull()) {
+    if (peer.isNull() || (config->loopbackPeersOnly && !isLoopbackPeer(peer))) {
         closeDescriptor(descriptor);
         return false;
     }
@@ -1242,6 +1242,22 @@ void TSHTTPServer::setAnswersThisComputerOnly(bool on)
 }
 
 bool TSHTTPServer::answersThisComputerOnly() const { return config()->thisComputerOnly; }
+
+void TSHTTPServer::setLoopbackPeersOnly(bool on)
+{
+    updateConfig([&](Config& c) { c.loopbackPeersOnly = on; });
+}
+
+bool TSHTTPServer::loopbackPeersOnly() const { return config()->loopbackPeersOnly; }
+
+bool TSHTTPServer::isLoopbackPeer(const QHostAddress& address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    if (isV4)
+        return (v4 >> 24) == 127;
+    return address.isLoopback();
+}
 
 void TSHTTPServer::setExtraHostNames(const QStringList& names)
 {

@@ -172,6 +172,13 @@ public:
     bool answersThisComputerOnly() const;
     // Further names of this computer (its Bonjour host name).
     void setExtraHostNames(const QStringList& names);
+    // A connection from any address but a loopback one (127.0.0.0/8, ::1)
+    // is closed at once, unread: a server listening on every address (so
+    // that no other program can listen on its port there) serves this
+    // computer alone.
+    void setLoopbackPeersOnly(bool on);
+    bool loopbackPeersOnly() const;
+    static bool isLoopbackPeer(const QHostAddress& address);
 
     void prependHandler(Handler handler);
     void appendHandler(Handler handler);
@@ -237,6 +244,7 @@ private:
         std::shared_ptr<const DigestAuthentication> digest;
         std::function<bool()> keepsPlacesForLoggedIn;
         bool thisComputerOnly = false;
+        bool loopbackPeersOnly = false;
         QStringList extraHostNames;
     };
     std::shared_ptr<const Config> config() const;

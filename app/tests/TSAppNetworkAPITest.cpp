@@ -181,7 +181,7 @@ TEST_F(TSAppNetworkAPITest, ScoresOverHTTPAndHTTPSWithTheTokenOnAndOff)
     delegate.applicationWillTerminate();
 }
 
-TEST_F(TSAppNetworkAPITest, SwitchedOffTheAPIStaysQuietAndABusyPortTurnsItOffUntilAnotherIsTyped)
+TEST_F(TSAppNetworkAPITest, SwitchedOffTheAPIStaysQuietAndABusyPortIsToldUntilAnotherIsTyped)
 {
     defaults().setBool(false, QStringLiteral("networkIsEnabled"));
     QTcpServer busy;
@@ -193,16 +193,17 @@ TEST_F(TSAppNetworkAPITest, SwitchedOffTheAPIStaysQuietAndABusyPortTurnsItOffUnt
     ASSERT_TRUE(delegate.sportViewController());
     EXPECT_FALSE(delegate.networkController()->listeningPort().has_value());
 
-    // Switched on from the preferences: the port is taken, so the API turns
-    // itself off again and the page says why.
+    // Switched on from the preferences: the port is taken, so the API stays
+    // switched on without listening, and the page says why.
     delegate.openPrefs();
     NetworkCommunicationAPIViewController* pane = delegate.preferenceController()->networkCommunicationAPIViewController();
     pane->enableButton()->click();
-    EXPECT_FALSE(delegate.networkController()->isEnabled());
-    EXPECT_FALSE(defaults().boolForKey(QStringLiteral("networkIsEnabled")));
-    EXPECT_FALSE(pane->enableButton()->isChecked());
-    EXPECT_FALSE(pane->statusLabel()->isHidden());
-    EXPECT_TRUE(pane->statusLabel()->text().contains(QStringLiteral("Choose another port"))) << pane->statusLabel()->text().toStdString();
+    EXPECT_TRUE(delegate.networkController()->isEnabled());
+    EXPECT_TRUE(defaults().boolForKey(QStringLiteral("networkIsEnabled")));
+    EXPECT_TRUE(pane->enableButton()->isChecked());
+    EXPECT_FALSE(delegate.networkController()->listeningPort().has_value());
+    EXPECT_FALSE(pane->startNoteLabel()->isHidden());
+    EXPECT_TRUE(pane->startNoteLabel()->text().contains(QStringLiteral("type another port"))) << pane->startNoteLabel()->text().toStdString();
 
     // The advice can be followed: the port field takes another port, which
     // starts the API on it.
@@ -218,7 +219,7 @@ TEST_F(TSAppNetworkAPITest, SwitchedOffTheAPIStaysQuietAndABusyPortTurnsItOffUnt
         << delegate.networkController()->lastStartError().toStdString();
     EXPECT_TRUE(delegate.networkController()->isEnabled());
     EXPECT_TRUE(pane->enableButton()->isChecked());
-    EXPECT_TRUE(pane->statusLabel()->isHidden());
+    EXPECT_TRUE(pane->startNoteLabel()->isHidden());
     EXPECT_EQ(httpGet(other, "/api/0/data/scores").status, delegate.sportViewController()->scoreCard() ? 200 : 204);
     delegate.applicationWillTerminate();
 }

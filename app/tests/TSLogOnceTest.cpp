@@ -1,12 +1,17 @@
 // States that last through hundreds of repeats are logged once when they
 // begin and once when they end, with their count: the Hawk-Eye feed tried
-// again every two seconds with nothing listening on 127.0.0.1. (The
-// engine's audio stream without data is in mxAPI's tests, suite TSLogOnce.)
+// again every two seconds with nothing listening on 127.0.0.1; a controller
+// line tried again while its peer refuses, or while another program holds
+// its port; a slide template that cannot be read, asked for again and again.
+// (The engine's audio stream without data is in mxAPI's tests, suite
+// TSLogOnce.)
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 
 #include <cstdio>
 #include <unistd.h>
@@ -14,8 +19,15 @@
 #include "ConnectionStatus.h"
 #include "RabbitConnectionController.h"
 #include "RabbitDelegate.h"
+#include "TSCommModuleConnectionWrapper.h"
+#include "TSCommunicationModuleController.h"
+#include "TSGeneralDataController.h"
+#include "TSHardwareCommunicator.h"
+#include "TSPaths.h"
+#include "TSTemplateController.h"
 #include "TSTestSupport.h"
 #include "TSUserDefaults.h"
+#include "TSXMLDocument.h"
 
 namespace {
 
@@ -56,7 +68,110 @@ private:
     int m_saved = -1;
 };
 
+// The program's log lines while alive.
+class LogOnceMessages {
+public:
+    LogOnceMessages() { s_lines.clear(); m_previous = qInstallMessageHandler(&LogOnceMessages::handle); }
+    ~LogOnceMessages() { qInstallMessageHandler(m_previous); }
+    QStringList containing(const QString& text) const { return s_lines.filter(text); }
+    QString all() const { return s_lines.join(u'\n'); }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& text) { s_lines << text; }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// A device from its stored entry, with "Connect automatically".
+std::shared_ptr<TSCommModuleConnectionWrapper> storedDevice(const QString& xml)
+{
+    TSXMLDocument document = TSXMLDocument::initWithXMLString(xml);
+    auto parser = TSCommunicationModuleController::sharedController()->activateParserForXML(document.rootElement());
+    if (!parser || !parser->hardwareCommunicator())
+        return nullptr;
+    auto wrapper = std::make_shared<TSCommModuleConnectionWrapper>(parser);
+    wrapper->setReconnect(true);
+    return wrapper;
+}
+
+// The count a line "N times in all: <line>" gives, or 0.
+int timesInAll(const QStringList& lines)
+{
+    static const QRegularExpression count(QStringLiteral("^(\\d+) times in all: "));
+    const QRegularExpressionMatch match = lines.isEmpty() ? QRegularExpressionMatch() : count.match(lines.first());
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
 } // namespace
+
+TEST(TSLogOnce, ARetryLoopsStateIsLoggedOnceWithItsCount)
+{
+    // A TCP controller whose peer refuses, tried again by "Connect automatically".
+    {
+        SCOPED_TRACE("a TCP controller refused");
+        const quint16 port = TSTestSupport::claimPort();
+        ASSERT_NE(port, 0);
+        auto device = storedDevice(QStringLiteral("<TSProtocolParserScorebot behavior=\"1\"><TSTCPNetworkHardwareCommunicator "
+                                                  "address=\"127.0.0.1\" port=\"%1\" mode=\"1\"/></TSProtocolParserScorebot>")
+                                       .arg(port));
+        ASSERT_TRUE(device);
+        LogOnceMessages log;
+        QSignalSpy lost(device->parser()->hardwareCommunicator().get(), &TSHardwareCommunicator::connectionLost);
+        device->connectAction();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return lost.count() >= 3; },
+                                             6 * TSCommModuleConnectionWrapper::kPortWatchIntervalMs))
+            << "tries seen: " << lost.count();
+        const QString refused = QStringLiteral("with error Connection refused");
+        EXPECT_EQ(log.containing(refused).size(), 1) << log.all().toStdString();
+        device->disconnectAction();
+        const QStringList ended = log.containing(QStringLiteral(" times in all: "));
+        ASSERT_EQ(ended.size(), 1) << log.all().toStdString();
+        EXPECT_TRUE(ended.first().contains(refused)) << ended.first().toStdString();
+        EXPECT_GE(timesInAll(ended), int(lost.count())) << ended.first().toStdString();
+    }
+    // A UDP controller whose port another program holds.
+    {
+        SCOPED_TRACE("a UDP port held");
+        const quint16 port = TSTestSupport::claimPort();
+        ASSERT_NE(port, 0);
+        QUdpSocket holder;
+        ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress));
+        auto device = storedDevice(QStringLiteral("<TSCustomStringProtocolParser behavior=\"4\"><TSUDPNetworkHardwareCommunicator "
+                                                  "port=\"%1\" mode=\"2\"/></TSCustomStringProtocolParser>")
+                                       .arg(port));
+        ASSERT_TRUE(device);
+        LogOnceMessages log;
+        device->connectAction();
+        EXPECT_FALSE(device->isConnected());
+        EXPECT_TRUE(device->isWaitingForPort());
+        // The quick tries of the watch, each a second apart.
+        TSTestSupport::processEventsFor((TSCommModuleConnectionWrapper::kQuickAttempts + 1)
+                                        * TSCommModuleConnectionWrapper::kPortWatchIntervalMs);
+        EXPECT_EQ(log.containing(QStringLiteral("socket failed to bind")).size(), 1) << log.all().toStdString();
+        device->disconnectAction();
+        const QStringList ended = log.containing(QStringLiteral(" times in all: "));
+        ASSERT_EQ(ended.size(), 1) << log.all().toStdString();
+        EXPECT_TRUE(ended.first().contains(QStringLiteral("socket failed to bind"))) << ended.first().toStdString();
+        EXPECT_GE(timesInAll(ended), 3) << ended.first().toStdString();
+    }
+    // A slide template that cannot be read, asked for five times.
+    {
+        SCOPED_TRACE("an unreadable slide template");
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        TSUserDefaults::standardUserDefaults().setObject(root.filePath(QStringLiteral("Support")), QStringLiteral("TivAppSupport"));
+        TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(root.filePath(QStringLiteral("Data")));
+        ASSERT_TRUE(TSPaths::makeFolder(root.filePath(QStringLiteral("Data/Templates"))));
+        const QString path = root.filePath(QStringLiteral("Data/Templates/Broken.tiv6Template"));
+        ASSERT_TRUE(TSTestSupport::writeFile(path, "<?xml version=\"1.0\"?><not a template"));
+        auto& templates = TSTemplateController::sharedTemplateController();
+        LogOnceMessages log;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FALSE(templates.templateSlideInDocumentAtPath(path, 0, QSizeF(1920, 1080))) << i;
+        EXPECT_EQ(log.containing(QStringLiteral("Error creating template doc")).size(), 1) << log.all().toStdString();
+        TSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("TivAppSupport"));
+    }
+}
 
 TEST(TSLogOnce, ARepeatedStateIsLoggedOnceWithItsCount)
 {

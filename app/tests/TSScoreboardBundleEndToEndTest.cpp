@@ -7,7 +7,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QUuid>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -16,9 +18,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThreadPool>
 #include <QTreeWidget>
+#include <QUdpSocket>
 
 #include "TSAppTestSupport.h"
+#include "TSBackgroundWork.h"
 #include "TSBasketballWindowSupport.h"
 #include "TSCommModuleConnectionManager.h"
 #include "TSCommModuleParserConfig.h"
@@ -67,6 +72,90 @@ QByteArray deckList(const QString& label, const QString& identifier, quint16 por
         .arg(label, identifier)
         .arg(port)
         .toUtf8();
+}
+
+// A deck on a TCP server line and a controller on a UDP line, both on lo.
+QByteArray linesList(const QString& label, quint16 tcpPort, quint16 udpPort)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<devices>\n"
+                          "  <device deviceLabel=\"%1 deck\" deviceID=\"%4\" reconnect=\"1\">\n"
+                          "    <TSProtocolParserAMP behavior=\"4\"><TSTCPNetworkHardwareCommunicator interface=\"lo\" "
+                          "port=\"%2\" mode=\"2\"/></TSProtocolParserAMP>\n  </device>\n"
+                          "  <device deviceLabel=\"%1 strings\" deviceID=\"%5\" reconnect=\"1\">\n"
+                          "    <TSCustomStringProtocolParser behavior=\"4\"><TSUDPNetworkHardwareCommunicator interface=\"lo\" "
+                          "port=\"%3\" mode=\"2\"/></TSCustomStringProtocolParser>\n  </device>\n</devices>\n")
+        .arg(label)
+        .arg(tcpPort)
+        .arg(udpPort)
+        .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
+        .toUtf8();
+}
+
+// Whether a socket of this process holds UDP port on 127.0.0.1.
+bool udpHeld(quint16 port)
+{
+    QUdpSocket probe;
+    return !probe.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress);
+}
+
+// What each descriptor is open on ("socket:[…]", "anon_inode:[eventfd]",
+// a file's path).
+QStringList descriptorTargets()
+{
+    QStringList targets;
+    const QDir folder(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : folder.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
+        targets << QFile::symLinkTarget(folder.filePath(name)).remove(QStringLiteral("/proc/self/fd/"));
+    targets.sort();
+    return targets;
+}
+// The names of the threads, but GLib's idle workers ("pool"), which end by
+// themselves a while after their last job.
+QStringList threadNames()
+{
+    QStringList names;
+    const QDir folder(QStringLiteral("/proc/self/task"));
+    for (const QString& task : folder.entryList(QDir::NoDotAndDotDot | QDir::Dirs)) {
+        const QString name = QString::fromUtf8(TSTestSupport::readFile(folder.filePath(task) + QStringLiteral("/comm"))).trimmed();
+        if (name != QLatin1String("pool"))
+            names << name;
+    }
+    names.sort();
+    return names;
+}
+// Qt's pool and the program's keep idle threads for a while after their
+// work (a pool's, not a bundle's): let go of before each count.
+void emptyThreadPools()
+{
+    QThreadPool::globalInstance()->waitForDone(10000);
+    TSBackgroundWork::pool().waitForDone(10000);
+}
+// What is open now beyond what was open at first: more threads, more
+// sockets, pipes or event descriptors, or a file open more often (a file
+// opened once since, as a cache at its first use, is the run's, not a
+// bundle's). Empty when nothing is.
+QString beyond(const QStringList& threadsAtFirst, const QStringList& openAtFirst)
+{
+    QString text;
+    const QStringList threads = threadNames();
+    if (threads.size() > threadsAtFirst.size())
+        text += QStringLiteral("threads at first: %1\nthreads now: %2\n").arg(threadsAtFirst.join(u','), threads.join(u','));
+    const QStringList open = descriptorTargets();
+    QHash<QString, int> kinds;
+    QHash<QString, int> kindsAtFirst;
+    auto kind = [](const QString& target) { return target.startsWith(u'/') ? target : target.section(u':', 0, 0); };
+    for (const QString& target : openAtFirst)
+        ++kindsAtFirst[kind(target)];
+    for (const QString& target : open)
+        ++kinds[kind(target)];
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+        const int first = kindsAtFirst.value(it.key());
+        if (it.value() > (it.key().startsWith(u'/') ? std::max(first, 1) : first))
+            text += QStringLiteral("%1: %2 at first, %3 now\n").arg(it.key()).arg(first).arg(it.value());
+    }
+    if (!text.isEmpty())
+        text += QStringLiteral("open at first: %1\nopen now: %2").arg(openAtFirst.join(u' '), open.join(u' '));
+    return text;
 }
 
 class TSScoreboardBundleEndToEnd : public ::testing::Test {
@@ -226,6 +315,73 @@ TEST_F(TSScoreboardBundleEndToEnd, OpeningABundleUsesItsOwnControllersAndWritesN
     EXPECT_EQ(readAll(listA), storedA);
     EXPECT_EQ(readAll(listB), savedB);
     EXPECT_EQ(readAll(bundleC + QStringLiteral("/commModuleDevices.xml")), savedC);
+    delegate.applicationWillTerminate();
+}
+
+// Bundles changed ten times through File > Open Scoreboard…: each closed
+// bundle's lines end with it, threads and sockets, so the program holds as
+// many threads and descriptors as with the first bundle open.
+TEST_F(TSScoreboardBundleEndToEnd, ABundleClosedLeavesNoThreadOrDescriptor)
+{
+    quint16 ports[4] = {};
+    for (quint16& port : ports) {
+        port = TSTestSupport::claimPort();
+        ASSERT_NE(port, 0);
+    }
+    const QString bundles[2] = {games + QStringLiteral("/Hall.tivsb"), games + QStringLiteral("/Arena.tivsb")};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(TSTestSupport::writeFile(bundles[i] + QStringLiteral("/commModuleDevices.xml"),
+                                             linesList(QFileInfo(bundles[i]).completeBaseName(), ports[2 * i], ports[2 * i + 1])));
+        ASSERT_TRUE(TSTestSupport::writeFile(bundles[i] + QStringLiteral("/_lastSportsMode"), "5"));
+    }
+    TSGeneralDataController::sharedController().generalSettings()->setUserDataPath(bundles[0]);
+
+    PanelDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    ASSERT_TRUE(delegate.sportViewController());
+    delegate.window()->show();
+    delegate.initCommModule();
+    auto linesOf = [&](int bundle) { return listening(ports[2 * bundle]) && udpHeld(ports[2 * bundle + 1]); };
+    auto noLinesOf = [&](int bundle) { return !listening(ports[2 * bundle]) && !udpHeld(ports[2 * bundle + 1]); };
+    ASSERT_TRUE(waitUntil([&] { return linesOf(0); }, 20000)) << "waited for the first bundle's lines";
+
+    // The count is taken with the first bundle open again after one change
+    // there and back: the first use of the menu and the file panel makes
+    // what they keep for the rest of the run (the MIME database's cache, the
+    // panel's helpers), which no bundle owns.
+    QStringList openAtFirst;
+    QStringList threadsAtFirst;
+    auto changeTo = [&](int to) {
+        delegate.validateMenuItems();
+        QAction* open = menuBarAction(delegate, QStringLiteral("openScoreboard"));
+        ASSERT_TRUE(open && open->isEnabled());
+        TSDialogTestSupport::answerNextFileDialog(bundles[to]);
+        open->trigger();
+        ASSERT_TRUE(waitUntil([&] { return QFileInfo(delegate.userDataPath()) == QFileInfo(bundles[to]); }))
+            << "waited for the bundle to be in use: " << delegate.userDataPath().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return noLinesOf(1 - to); })) << "the closed bundle's lines end";
+        ASSERT_TRUE(waitUntil([&] { return linesOf(to); }, 20000)) << "the opened bundle's lines";
+    };
+    for (int change = -1; change <= 10; ++change) {
+        SCOPED_TRACE(change);
+        ASSERT_NO_FATAL_FAILURE(changeTo((change + 2) % 2));
+        if (change == 0) {
+            emptyThreadPools();
+            openAtFirst = descriptorTargets();
+            threadsAtFirst = threadNames();
+        }
+    }
+    EXPECT_EQ(dialogs.openPanels, 12);
+
+    // Back on the first bundle: as many threads and descriptors as at first
+    // (a thread ending may take a moment after its socket closed).
+    QString left;
+    EXPECT_TRUE(waitUntil([&] {
+        emptyThreadPools();
+        left = beyond(threadsAtFirst, openAtFirst);
+        return left.isEmpty();
+    }, 10000)) << left.toStdString();
     delegate.applicationWillTerminate();
 }
 

@@ -23,6 +23,12 @@
 #include "TivRemoteHTTPServer.h"
 #include "TivWebRemoteDelegate.h"
 
+#include <arpa/inet.h>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using TSDefaults::defaults;
 
 namespace {
@@ -728,6 +734,97 @@ TEST_F(WebRemoteServerTest, RestartsAndTheSharedControllerLeaveNothingOfTheServe
     auto& shared = TivNetworkController::sharedNetworkController();
     ASSERT_NE(shared.httpServer().listeningPort(), 0);
     EXPECT_EQ(request(shared.httpServer().listeningPort(), "GET", "/html/resource/SCScript.js").status, 200);
+}
+
+// Whether a program could listen on port at address (IPv4 or IPv6 text),
+// binding as a program may: with SO_REUSEADDR, SO_REUSEPORT, IPv6 only or not.
+bool anotherProgramListens(const QString& address, quint16 port, bool reuseAddress, bool reusePort, bool v6Only)
+{
+    const QHostAddress host(address);
+    const bool v6 = host.protocol() == QAbstractSocket::IPv6Protocol;
+    const int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const int on = 1;
+    const int v6OnlyValue = v6Only ? 1 : 0;
+    if (reuseAddress)
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (reusePort)
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    bool bound = false;
+    if (v6) {
+        ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6OnlyValue, sizeof v6OnlyValue);
+        sockaddr_in6 at {};
+        at.sin6_family = AF_INET6;
+        at.sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = host.toIPv6Address();
+        std::memcpy(&at.sin6_addr, &bytes, sizeof at.sin6_addr);
+        bound = ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+    } else {
+        sockaddr_in at {};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(port);
+        at.sin_addr.s_addr = htonl(host.toIPv4Address());
+        bound = ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+    }
+    const bool listens = bound && ::listen(fd, 4) == 0;
+    ::close(fd);
+    return listens;
+}
+
+// While the remote answers this computer only, the port it keeps is its own
+// on every address: no other program listens there, however it binds, so
+// none takes the remote's clients (a browser that tries ::1 or another
+// address first) or its start on every address once a password is set.
+// The remote still answers on both loopback addresses; switched off, the
+// port is given back.
+TEST(TivRemoteHTTPServerTest, NoProgramListensOnTheKeptPort)
+{
+    for (const char* key : {"HTTPServerEnabled", "HTTPName", "HTTPPort", "HTTPUser", "HTTPUsesSSL"})
+        defaults().removeObjectForKey(QString::fromLatin1(key));
+    FakeSport sport;
+    auto controller = std::make_unique<TivNetworkController>();
+    controller->setDelegate(&sport);
+    const quint16 port = controller->httpServer().listeningPort();
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(controller->httpServer().isLoopbackOnly());
+
+    struct Row {
+        const char* name;
+        QString address;
+        bool reuseAddress;
+        bool reusePort;
+        bool v6Only;
+    };
+    QList<Row> rows = {
+        {"another loopback address, SO_REUSEADDR", QStringLiteral("127.0.0.2"), true, false, false},
+        {"another loopback address, SO_REUSEPORT", QStringLiteral("127.0.0.2"), true, true, false},
+        {"the remote's own address, SO_REUSEADDR", QStringLiteral("127.0.0.1"), true, false, false},
+        {"the remote's own address, SO_REUSEPORT", QStringLiteral("127.0.0.1"), true, true, false},
+        {"every IPv4 address, SO_REUSEADDR", QStringLiteral("0.0.0.0"), true, false, false},
+        {"IPv6 loopback, SO_REUSEADDR", QStringLiteral("::1"), true, false, true},
+        {"IPv6 loopback, SO_REUSEPORT", QStringLiteral("::1"), true, true, true},
+        {"every IPv6 address only, SO_REUSEADDR", QStringLiteral("::"), true, false, true},
+        {"every address, IPv6 and IPv4", QStringLiteral("::"), true, false, false},
+        {"another loopback address mapped into IPv6", QStringLiteral("::ffff:127.0.0.3"), true, false, false},
+    };
+    if (const std::optional<QString> other = otherLocalAddress())
+        rows.append({"another address of this computer, SO_REUSEADDR", *other, true, false, false});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(anotherProgramListens(row.address, port, row.reuseAddress, row.reusePort, row.v6Only))
+            << row.address.toStdString() << " port " << port;
+    }
+
+    // This computer is still served, on either loopback address.
+    EXPECT_EQ(request(port, "GET", "/html/basketball").status, 200);
+    EXPECT_EQ(request(port, "GET", "/html/basketball", QByteArray(), {}, QStringLiteral("::1")).status, 200);
+
+    // Given back when switched off.
+    defaults().setBool(false, QStringLiteral("HTTPServerEnabled"));
+    ASSERT_FALSE(controller->httpServer().isRunning());
+    EXPECT_TRUE(anotherProgramListens(QStringLiteral("127.0.0.2"), port, true, false, false));
+    defaults().removeObjectForKey(QStringLiteral("HTTPServerEnabled"));
 }
 
 } // namespace

@@ -158,9 +158,9 @@ TEST_F(NetworkAPIPaneTest, PortFieldShowsTheRunningPortAsPlaceholder)
     ASSERT_TRUE(occupant.listen(QHostAddress::Any, 0));
     defaults().setObject(QString::number(occupant.serverPort()), QStringLiteral("userSelectedPortNumber"));
     controller.setIsEnabled(true);
-    EXPECT_FALSE(controller.isEnabled());
-    EXPECT_FALSE(pane->enableButton()->isChecked());
-    EXPECT_FALSE(pane->statusLabel()->text().isEmpty());
+    EXPECT_TRUE(controller.isEnabled());
+    EXPECT_TRUE(pane->enableButton()->isChecked());
+    EXPECT_FALSE(pane->startNoteLabel()->text().isEmpty());
 
     // 0 typed in the field: a free port, neither the taken one nor the one
     // kept from before, shown in the field.

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 
@@ -131,7 +132,7 @@ TEST_F(NetworkControllerTest, UserPortIsNormalisedAndRestartsTheServer)
     EXPECT_EQ(httpGet(quint16(*controller->listeningPort()), "/").status, 200);
 }
 
-TEST_F(NetworkControllerTest, BusyPortSwitchesTheAPIOffAndSaysWhy)
+TEST_F(NetworkControllerTest, BusyPortLeavesTheAPISwitchedOnAndSaysWhy)
 {
     QTcpServer occupant;
     ASSERT_TRUE(occupant.listen(QHostAddress::Any, 0));
@@ -140,10 +141,91 @@ TEST_F(NetworkControllerTest, BusyPortSwitchesTheAPIOffAndSaysWhy)
     QObject::connect(controller.get(), &NetworkController::startFailed, [&](const QString& text) { reason = text; });
     defaults().setBool(true, QStringLiteral("networkIsEnabled"));
     controller->setWorkspaceController(&screen);
-    EXPECT_FALSE(controller->isEnabled());
-    EXPECT_FALSE(defaults().boolForKey(QStringLiteral("networkIsEnabled")));
+    EXPECT_TRUE(controller->isEnabled()) << "the operator's switch stays on";
+    EXPECT_TRUE(defaults().boolForKey(QStringLiteral("networkIsEnabled")));
     EXPECT_FALSE(controller->listeningPort().has_value());
     EXPECT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(controller->isRetryingStart());
+    EXPECT_TRUE(controller->startProblem().contains(QString::number(occupant.serverPort())))
+        << controller->startProblem().toStdString();
+    // Switched off: nothing more is tried or told.
+    defaults().setBool(false, QStringLiteral("networkIsEnabled"));
+    EXPECT_FALSE(controller->isRetryingStart());
+    EXPECT_TRUE(controller->startProblem().isEmpty());
+}
+
+// The operator's typed port held by another program at a start: the API pane
+// says so from the first moment (made before the start or after it), the
+// switch stays on, the port is tried again every few seconds (the failure
+// logged once), and the API serves there once it is free, also after a new
+// start of the program.
+TEST_F(NetworkControllerTest, ATakenTypedAPIPortIsToldAndServedOnceFree)
+{
+    const quint16 typed = TSTestSupport::claimPort();
+    ASSERT_NE(typed, 0);
+    auto squatter = std::make_unique<QTcpServer>();
+    ASSERT_TRUE(squatter->listen(QHostAddress::Any, typed));
+    defaults().setObject(QString::number(typed), QStringLiteral("userSelectedPortNumber"));
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        logged << text;
+    });
+    auto makePane = [&] {
+        auto pane = std::make_unique<NetworkCommunicationAPIViewController>(&store);
+        pane->setAlertRunner([](const QString&, const QString&, const QStringList&) { return 0; });
+        pane->setNetworkController(controller.get());
+        pane->resize(pane->sizeHint());
+        pane->show();
+        return pane;
+    };
+    auto before = makePane();
+    EXPECT_FALSE(before->startNoteLabel()->isVisible());
+    int failures = 0;
+    QObject::connect(controller.get(), &NetworkController::startFailed, [&](const QString&) { ++failures; });
+
+    defaults().setBool(true, QStringLiteral("networkIsEnabled"));
+    controller->setWorkspaceController(&screen);
+    EXPECT_FALSE(controller->listeningPort().has_value());
+    EXPECT_TRUE(controller->isEnabled());
+    EXPECT_TRUE(defaults().boolForKey(QStringLiteral("networkIsEnabled")));
+    EXPECT_TRUE(before->enableButton()->isChecked());
+    const QString note = before->startNoteLabel()->text();
+    EXPECT_TRUE(before->startNoteLabel()->isVisible());
+    EXPECT_TRUE(note.contains(QString::number(typed))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("tries again every few seconds"))) << note.toStdString();
+    auto after = makePane();
+    EXPECT_TRUE(after->startNoteLabel()->isVisible()) << "a pane made after the failure says it too";
+    EXPECT_EQ(after->startNoteLabel()->text(), note);
+    EXPECT_TRUE(after->enableButton()->isChecked());
+
+    // Tried again, and told once in the log.
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return failures >= 3; }, 6 * NetworkController::kStartRetryMs));
+    EXPECT_EQ(logged.filter(QStringLiteral("the API server did not start")).size(), 1) << logged.join(u'\n').toStdString();
+    EXPECT_FALSE(controller->listeningPort().has_value());
+
+    // The other program lets the port go: served there.
+    squatter.reset();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return controller->listeningPort() == int(typed); }, 3 * NetworkController::kStartRetryMs));
+    EXPECT_EQ(httpGet(typed, "/api/0/data/scores").status, 204);
+    EXPECT_FALSE(before->startNoteLabel()->isVisible());
+    EXPECT_FALSE(after->startNoteLabel()->isVisible());
+    EXPECT_TRUE(controller->startProblem().isEmpty());
+    EXPECT_FALSE(controller->isRetryingStart());
+    EXPECT_EQ(configured(), QString::number(typed));
+    EXPECT_TRUE(logged.filter(QRegularExpression(QStringLiteral("started after \\d+ tries"))).size() == 1)
+        << logged.join(u'\n').toStdString();
+    qInstallMessageHandler(previous);
+
+    // The next start of the program finds the API switched on, on its port.
+    before.reset();
+    after.reset();
+    controller.reset();
+    controller = std::make_unique<NetworkController>(&store);
+    EXPECT_TRUE(controller->isEnabled());
+    controller->setWorkspaceController(&screen);
+    ASSERT_EQ(controller->listeningPort(), int(typed));
+    EXPECT_EQ(httpGet(typed, "/api/0/data/scores").status, 204);
 }
 
 TEST_F(NetworkControllerTest, HTTPSWithTheInstallationIdentity)
@@ -179,8 +261,10 @@ TEST_F(NetworkControllerTest, WrongPassPhraseRefusesHTTPSWithoutFailing)
     EXPECT_FALSE(controller->webServer()->isSecure());
     defaults().setBool(true, QStringLiteral("networkIsEnabled"));
     EXPECT_FALSE(controller->listeningPort().has_value());
-    EXPECT_FALSE(controller->isEnabled());
+    EXPECT_TRUE(controller->isEnabled()) << "the operator's switch stays on";
     EXPECT_FALSE(controller->lastStartError().isEmpty());
+    EXPECT_FALSE(controller->startProblem().isEmpty());
+    EXPECT_FALSE(controller->isRetryingStart()) << "a missing identity does not come back by itself";
 }
 
 // The remembered port taken by another program at a start: the API listens
