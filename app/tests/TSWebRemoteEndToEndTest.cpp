@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -43,6 +44,11 @@
 #include "NetworkController.h"
 #include "NetworkTestSupport.h"
 #include "ClockViewController.h"
+#include "TSCommModuleConnectionManager.h"
+#include "TSCommunicationModuleController.h"
+#include "TSCommModuleConnectionWrapper.h"
+#include "TSProtocolParserScorebot.h"
+#include "TSTCPNetworkHardwareCommunicator.h"
 #include "TSTimer.h"
 #include "PossessionPeriodClockGameViewController.h"
 #include "SportViewController.h"
@@ -1236,6 +1242,39 @@ TEST_F(TSWebRemoteEndToEnd, ThePagesClockRunsWithTheGameAndItsButtonSaysWhatItDo
     QTest::mouseClick(operatorsButton, Qt::LeftButton);
     ASSERT_FALSE(screen->clocksRunning());
     EXPECT_EQ(follows(false), std::string()) << "stopped on the operator's screen";
+    // From a controller: a Scorebot console on the network sets the game
+    // clock's time frame by frame; the page shows each time.
+    delegate.initCommModule();
+    QTcpServer console;
+    ASSERT_TRUE(console.listen(QHostAddress::LocalHost, 0));
+    const auto parser = TSCommunicationModuleController::sharedController()->activateParserForClassOnHardwareWithBehavior(
+        TSProtocolParserScorebot::parserClass(), *TSHardwareCommunicatorClass::find(QStringLiteral("TSTCPNetworkHardwareCommunicator")),
+        TSProtocolBehaviorController);
+    ASSERT_TRUE(parser);
+    auto line = std::dynamic_pointer_cast<TSTCPNetworkHardwareCommunicator>(parser->hardwareCommunicator());
+    ASSERT_TRUE(line);
+    line->setSocketMode(1);
+    line->setHostname(QStringLiteral("127.0.0.1"));
+    line->setPortNum(console.serverPort());
+    const auto device = TSCommModuleConnectionManager::sharedConnectionManager()->connectionWrapperForParser(parser);
+    device->setDeviceLabel(QStringLiteral("Court Scorebot"));
+    device->connectAction();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return console.hasPendingConnections(); }, 10000));
+    QTcpSocket* feed = console.nextPendingConnection();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return device->isConnected(); }, 10000));
+    for (const char* time : {"1234", "1233", "1232"}) {
+        SCOPED_TRACE(time);
+        const QString before = clock->currentTime();
+        QByteArray frame(152, ' ');
+        frame.replace(3, 4, time);
+        frame.replace(11, 6, "000000");
+        feed->write(frame);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return clock->currentTime() != before; }, 10000)) << "the frame set no time";
+        EXPECT_EQ(follows(false), std::string()) << "set by the controller";
+    }
+    device->disconnectAction();
+    TSCommModuleConnectionManager::sharedConnectionManager()->removeDevice(device);
+
     // The time-out clock's button says what it does too.
     ASSERT_TRUE(browser.click(QStringLiteral("#timeOutClockButton")));
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->timeOutClockRunning(); }, 5000));
