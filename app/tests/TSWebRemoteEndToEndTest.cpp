@@ -1285,5 +1285,80 @@ TEST_F(TSWebRemoteEndToEnd, ThePagesClockRunsWithTheGameAndItsButtonSaysWhatItDo
     delegate.applicationWillTerminate();
 }
 
+
+// The custom sport page (Australian football): its Game Clock's button says
+// what a press does and its time runs while the clock runs, started from the
+// page or from the operator's screen.
+TEST_F(TSWebRemoteEndToEnd, ACustomSportsPageClockRunsWithTheGameToo)
+{
+    const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Home.tivsb");
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "9"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->sportMode(), TSSportMode::AustralianFootball);
+    const std::shared_ptr<TSTimer> clock = screen->gameClock();
+    ASSERT_TRUE(clock);
+    const QString program = chromium();
+    if (program.isEmpty())
+        GTEST_SKIP() << "no Chromium here (scripts/setup --test installs it)";
+    DevToolsBrowser browser;
+    const QString started = browser.start(program);
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    browser.open(QStringLiteral("http://127.0.0.1:%1/html/australianfootball").arg(port));
+    const QString button = QStringLiteral("button[action=\\\"startClock\\\"]");
+    QString box, tag;
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            box = browser.evaluate(QStringLiteral("(function(){var b=document.querySelector('button[action=\"startClock\"]');"
+                                                  "return b?b.getAttribute('associatedValueBox'):'';})()"))
+                      .toString();
+            tag = browser.evaluate(QStringLiteral("(function(){var b=document.querySelector('button[action=\"startClock\"]');"
+                                                  "return b?b.getAttribute('tag'):'';})()"))
+                      .toString();
+            return !box.isEmpty() && !browser.text(box).isEmpty();
+        },
+        20000))
+        << "no clock on the page";
+    auto buttonText = [&] {
+        return browser.evaluate(QStringLiteral("document.querySelector('button[action=\"startClock\"]').textContent.trim()")).toString();
+    };
+    // The page's time runs (it is met again changed) and the button reads word.
+    auto runs = [&](const QString& word, bool running) -> std::string {
+        const QString first = browser.text(box);
+        QString shown, says;
+        const bool met = TSTestSupport::waitUntil(
+            [&] {
+                shown = browser.text(box);
+                says = buttonText();
+                return says == word && (!running || shown != first);
+            },
+            8000);
+        return met ? std::string() : "the page shows " + shown.toStdString() + " and \"" + says.toStdString() + "\"";
+    };
+    EXPECT_EQ(runs(QStringLiteral("Start"), false), std::string()) << "loaded";
+    ASSERT_TRUE(browser.click(button));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return clock->isRunning(); }, 5000)) << "the page's Start";
+    EXPECT_EQ(runs(QStringLiteral("Stop"), true), std::string()) << "started on the page";
+    ASSERT_TRUE(browser.click(button));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !clock->isRunning(); }, 5000)) << "the page's Stop";
+    EXPECT_EQ(runs(QStringLiteral("Start"), false), std::string()) << "stopped on the page";
+    // Started on the operator's screen, then a Refresh.
+    auto* operatorsButton = screen->view()->findChild<QPushButton*>(QStringLiteral("startStopButton"));
+    ASSERT_TRUE(operatorsButton);
+    QTest::mouseClick(operatorsButton, Qt::LeftButton);
+    ASSERT_TRUE(clock->isRunning()) << "the operator's Start runs another clock";
+    EXPECT_EQ(runs(QStringLiteral("Stop"), true), std::string()) << "started on the operator's screen";
+    browser.open(QStringLiteral("http://127.0.0.1:%1/html/australianfootball").arg(port));
+    EXPECT_EQ(runs(QStringLiteral("Stop"), true), std::string()) << "after a Refresh";
+    QTest::mouseClick(operatorsButton, Qt::LeftButton);
+    ASSERT_FALSE(clock->isRunning());
+    EXPECT_EQ(runs(QStringLiteral("Start"), false), std::string()) << "stopped on the operator's screen";
+    EXPECT_FALSE(tag.isEmpty());
+    delegate.applicationWillTerminate();
+}
+
 #include "TSWebRemoteEndToEndTest.moc"
 } // namespace
