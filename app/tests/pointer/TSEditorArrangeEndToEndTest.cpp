@@ -298,10 +298,17 @@ TEST_F(TSEditorArrangeEndToEnd, SelectAllAfterAClickAroundTheSlideAndInsideAnEdi
     clickMenu(delegate, "selectAll");
     EXPECT_EQ(selected(), all);
 
-    // The slide's empty foot: a click there deselects.
+    // The slide's empty foot, and the band below the slide: a click there deselects.
     const QPoint foot = canvas->mapToGlobal(canvas->widgetRectForSlideRect(QRectF(960, 1040, 0, 0)).topLeft().toPoint());
     ASSERT_TRUE(TSXPointer::click(foot));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return selected() == none; })) << "a click on the slide's empty foot deselects";
+    QWidget* viewport = canvas->parentWidget();
+    if (viewport->height() - canvas->geometry().bottom() > 20) {
+        key("ctrl+a");
+        ASSERT_EQ(selected(), all);
+        ASSERT_TRUE(TSXPointer::click(viewport->mapToGlobal(QPoint(canvas->geometry().center().x(), canvas->geometry().bottom() + 10))));
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return selected() == none; })) << "a click on the band below the slide deselects";
+    }
 
     // In the title being edited: Edit > Select All selects its characters,
     // the elements' selection stays.
