@@ -403,7 +403,7 @@ namespace {
 
 // What every pane of the Preferences window shows, control by control (each
 // named by its pane and the object names on its way there): check boxes and
-// radio buttons, pop-ups, number boxes and sliders.
+// radio buttons, pop-ups, number boxes, text fields (quoted) and sliders.
 QMap<QString, QString> shownByThePanes(TivPreferenceController* preferences)
 {
     QMap<QString, QString> shown;
@@ -431,6 +431,9 @@ QMap<QString, QString> shownByThePanes(TivPreferenceController* preferences)
             put(popUp, popUp->currentText());
         for (QAbstractSpinBox* number : page->findChildren<QAbstractSpinBox*>())
             put(number, number->text());
+        for (QLineEdit* field : page->findChildren<QLineEdit*>())
+            if (!qobject_cast<QAbstractSpinBox*>(field->parentWidget()) && !qobject_cast<QComboBox*>(field->parentWidget()))
+                put(field, QStringLiteral("\"") + field->text() + QStringLiteral("\""));
         for (QAbstractSlider* slider : page->findChildren<QAbstractSlider*>())
             if (!qobject_cast<QScrollBar*>(slider))
                 put(slider, QString::number(slider->value()));
@@ -522,7 +525,11 @@ TEST_F(TSPreferenceResetTest, EveryPaneShowsWhatIsStoredAfterAReset)
     const QMap<QString, QString> stored = shownByThePanes(delegate->preferenceController());
     EXPECT_TRUE(differences(afterReset, stored).isEmpty()) << differences(afterReset, stored).join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(differences(reopened, stored).isEmpty()) << "reopened: " << differences(reopened, stored).join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(differences(stored, fresh).isEmpty()) << "a reset gives a first start's values: "
-                                                      << differences(stored, fresh).join(QLatin1Char('\n')).toStdString();
+    // The boxes and choices as at a first start (the fields hold the API's
+    // token, which a reset keeps, and the port each start takes).
+    QMap<QString, QString> choices = fresh;
+    choices.removeIf([](const auto& entry) { return entry.value().startsWith(QLatin1Char('"')); });
+    EXPECT_TRUE(differences(stored, choices).isEmpty()) << "a reset gives a first start's values: "
+                                                        << differences(stored, choices).join(QLatin1Char('\n')).toStdString();
     delegate->applicationWillTerminate();
 }
