@@ -104,10 +104,13 @@ function resetTimeOutClock() {
 }
 
 // The page's clocks follow the game's, wherever they are started or set (this
-// page, the operator's screen, a controller): each clock's running state is
-// asked for every second and its button says what a press does ("Start" or
-// "Stop"); the times are read from the page anew twice a second.
-var clockFollowing = { timer: null, tick: 0, asking: 0, reading: false, round: 0, shown: {} };
+// page, the operator's screen, a controller). Their times are read from the
+// page anew twice a second (a read changes nothing). Each clock's running
+// state, which its button says as what a press does ("Start" or "Stop"), is
+// asked for when the page opens, after each clock button, when a standing
+// clock's time moves or a running one's stands, and every few seconds: each
+// question is an action, and the sport saves its game with every action.
+var clockFollowing = { timer: null, asking: 0, reading: false, round: 0, shown: {}, askedAt: 0, changedAt: {} };
 
 function isClockAction(action) { return action === 'startClock' || action === 'resetClock' || action === 'clockDuration'; }
 
@@ -129,6 +132,7 @@ function pageClocks() {
 
 function askClockStates() {
   var round = ++clockFollowing.round;
+  clockFollowing.askedAt = Date.now();
   pageClocks().forEach(function (clock) {
     ++clockFollowing.asking;
     postAction(clock.status, clock.tag, function (status, text) {
@@ -144,7 +148,9 @@ function askClockStates() {
   });
 }
 
-function readClockTimes() {
+// The times as the page has them now; true when a clock's running state
+// is to be asked for again.
+function readClockTimes(done) {
   if (clockFollowing.reading)
     return;
   clockFollowing.reading = true;
@@ -155,32 +161,43 @@ function readClockTimes() {
     if (request.status !== 200 || !request.responseText)
       return;
     var page = new DOMParser().parseFromString(request.responseText, 'text/html');
+    var now = Date.now(), doubt = false;
     pageClocks().forEach(function (clock) {
       var time = page.getElementById(clock.value);
       var shown = $id(clock.value);
-      if (time && shown && shown.textContent !== time.textContent)
+      if (!time || !shown)
+        return;
+      var running = clock.button.textContent.trim() === 'Stop';
+      if (shown.textContent !== time.textContent) {
         shown.textContent = time.textContent;
+        clockFollowing.changedAt[clock.value] = now;
+        doubt = doubt || !running;
+      } else if (running && now - (clockFollowing.changedAt[clock.value] || 0) > 1500) {
+        doubt = true;
+      }
     });
+    done(doubt);
   };
   request.send();
 }
 
-function followClocks(now) {
+function followClocks() {
   if (pageClocks().length === 0)
     return;
-  if (now || (clockFollowing.tick % 2 === 0 && clockFollowing.asking <= 0))
-    askClockStates();
-  ++clockFollowing.tick;
-  readClockTimes();
+  readClockTimes(function (doubt) {
+    var since = Date.now() - clockFollowing.askedAt;
+    if (clockFollowing.asking <= 0 && ((doubt && since > 1000) || since > 5000))
+      askClockStates();
+  });
 }
 
 // At once, and from there on at the usual pace.
 function followClocksNow() {
   if (clockFollowing.timer !== null)
     clearInterval(clockFollowing.timer);
-  clockFollowing.tick = 1;
-  followClocks(true);
-  clockFollowing.timer = setInterval(function () { followClocks(false); }, 500);
+  askClockStates();
+  followClocks();
+  clockFollowing.timer = setInterval(followClocks, 500);
 }
 
 if (document.readyState === 'loading')
