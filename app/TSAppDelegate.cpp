@@ -107,6 +107,7 @@
 #include "TSEditorController.h"
 #include "TSEditorLayoutView.h"
 #include "TSGraphicView.h"
+#include "TSTextEditingView.h"
 #include "TSFontMenuController.h"
 #include "TSTextAttributes.h"
 #include "TSTextElement.h"
@@ -2929,6 +2930,19 @@ TSGraphicView* TSAppDelegate::editorCanvasForCommands() const
     return m_editorController->canvasView();
 }
 
+// The canvas's text being edited while it has the keyboard, or null.
+TSTextEditingView* TSAppDelegate::editedTextForCommands() const
+{
+    TSGraphicView* canvas = editorCanvasForCommands();
+    QWidget* view = canvas ? canvas->editingView() : nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    if ((!focus || qobject_cast<QMenu*>(focus)) && m_window)
+        focus = m_window->focusWidget();
+    if (!view || !focus || (focus != view && !view->isAncestorOf(focus)))
+        return nullptr;
+    return dynamic_cast<TSTextEditingView*>(view);
+}
+
 // ---------------------------------------------------------------- canvas commands
 
 namespace {
@@ -2965,7 +2979,7 @@ QFont firstSelectedFont(const TSGraphicView* canvas)
 void TSAppDelegate::addCanvasCommands(QMenu* edit, QMenu* align)
 {
     // Ctrl+A selects every element while the canvas has the keyboard; in a
-    // text being edited it is the text's own (the item is then disabled).
+    // text being edited it selects the text's characters, and so does the item.
     QAction* layers = action(QStringLiteral("sendToBack"));
     auto insert = [&](const char* name, const QString& title, std::function<void()> slot, const QKeySequence& key) {
         QAction* a = addAction(edit, QString::fromLatin1(name), title, std::move(slot), key);
@@ -2976,7 +2990,14 @@ void TSAppDelegate::addCanvasCommands(QMenu* edit, QMenu* align)
         if (TSGraphicView* canvas = editorCanvasForCommands())
             canvas->performArrangementCommand(command);
     };
-    insert("selectAll", tr("Select All"), [perform] { perform(QStringLiteral("selectAll")); }, QKeySequence::SelectAll);
+    insert("selectAll", tr("Select All"),
+           [this, perform] {
+               if (TSTextEditingView* text = editedTextForCommands())
+                   text->selectAll();
+               else
+                   perform(QStringLiteral("selectAll"));
+           },
+           QKeySequence::SelectAll);
     insert("deselectAll", tr("Deselect All"), [perform] { perform(QStringLiteral("deselectAll")); },
            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     edit->insertSeparator(layers);
@@ -3051,7 +3072,7 @@ void TSAppDelegate::validateCanvasCommands()
         }
     };
     const QString clickCanvas = tr("Click the slide editor's canvas first.");
-    set("selectAll", canvasFocused && !canvas->editingView(), clickCanvas);
+    set("selectAll", (canvasFocused && !canvas->editingView()) || editedTextForCommands(), clickCanvas);
     set("deselectAll", inCanvas, clickCanvas);
     QAction* natural = action(QStringLiteral("makeNaturalSize"));
     set("makeNaturalSize", canvas && natural && canvas->validateMenuItem(natural),

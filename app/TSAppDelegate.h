@@ -37,6 +37,7 @@ class TSCueController;
 class TSOutputPaceMonitor;
 class TSEditorController;
 class TSGraphicView;
+class TSTextEditingView;
 struct TSIndexPath;
 class QAction;
 class QKeySequence;
@@ -263,6 +264,7 @@ public:
     bool isLayerOrderActionEnabled() const;
     // The editor's canvas while the editor is shown with a document.
     TSGraphicView* editorCanvasForCommands() const;
+    TSTextEditingView* editedTextForCommands() const;
     // Edit > Select All and Deselect All, Edit > Align > Make Natural Size and
     // the Format menu's text commands on the editor canvas's selection.
     void addCanvasCommands(QMenu* edit, QMenu* align);

@@ -595,8 +595,15 @@ void TSColorwellFriendlyTextView::paintEvent(QPaintEvent*)
         }
     }
     if ((s.length == 0 || !m_preedit.isEmpty()) && hasFocus()) {
-        // Follows the element's fill as it changes while editing.
-        painter.fillRect(caretRect(*l), m_element->insertionPointColor());
+        // Follows the element's fill as it changes while editing; two screen
+        // pixels wide at any magnification, edged in the opposite lightness
+        // so that it shows on any ground (a see-through slide's checks too).
+        const double pixel = 1.0 / std::max(m_magnification, 0.01);
+        QRectF caret = caretRect(*l);
+        caret.setWidth(std::max(caret.width(), 2 * pixel));
+        const QColor ink = m_element->insertionPointColor();
+        painter.fillRect(caret.adjusted(-pixel, 0, pixel, 0), qGray(ink.rgb()) > 127 ? QColor(Qt::black) : QColor(Qt::white));
+        painter.fillRect(caret, ink);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -546,6 +547,9 @@ void TSEditorController::buildViews()
             m_canvasScrollView->zoomToFit();
     });
     middleLayout->addWidget(m_canvasScrollView, 1);
+    // A click on the grey area around the slide is a click on an empty place
+    // of the canvas: the canvas takes the keyboard and nothing stays selected.
+    m_canvasScrollView->viewport()->installEventFilter(this);
     m_editorSplitView->addWidget(middle);
 
     // The inspector's place.
@@ -574,6 +578,14 @@ bool TSEditorController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_backgroundView && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         layoutBackground();
+    if (m_canvasScrollView && watched == m_canvasScrollView->viewport() && m_canvasView &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        m_canvasView->setFocus(Qt::MouseFocusReason);
+        if (!(static_cast<QMouseEvent*>(event)->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+            m_canvasView->deselectAll();
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -1,5 +1,7 @@
 #include "TSCommunicationsPrefController.h"
 
+#include "TSUserDefaults.h"
+
 #include "TSDrawnViews.h"
 
 #include <QBrush>
@@ -131,6 +133,9 @@ TSCommunicationsPrefController::TSCommunicationsPrefController(std::shared_ptr<T
 
     connect(m_use8CharFilenamesCheckbox, &QCheckBox::toggled, this,
             [](bool on) { TSCommDefaults::setValueForKey(kUse8CharNames, on); });
+    m_use8CharNamesObservation = TSUserDefaults::standardUserDefaults().observe(kUse8CharNames, [this](const QVariant&, const QVariant&) {
+        m_use8CharFilenamesCheckbox->setChecked(TSCommDefaults::boolForKey(kUse8CharNames));
+    });
     connect(m_deviceList, &QTreeWidget::itemSelectionChanged, this, [this] {
         QList<int> rows;
         for (QTreeWidgetItem* item : m_deviceList->selectedItems())

@@ -9,6 +9,7 @@
 
 #include "TSCommModuleParserConfig.h"
 #include "TSNotificationCenter.h"
+#include "TSObject.h"
 
 class QCheckBox;
 class QMenu;
@@ -75,6 +76,7 @@ private:
     QPushButton* m_configureButton = nullptr;
     QPushButton* m_removeButton = nullptr;
     QCheckBox* m_use8CharFilenamesCheckbox = nullptr;
+    TSObservation m_use8CharNamesObservation; // shows what is stored, also after a reset
     QPushButton* m_stringMappingButton = nullptr;
     QPushButton* m_dmxSetupButton = nullptr;
     QPushButton* m_midiSetupButton = nullptr;

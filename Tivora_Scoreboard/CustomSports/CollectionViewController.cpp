@@ -716,6 +716,7 @@ void CollectionViewController::setField(const std::shared_ptr<CustomControlDescr
     case Field::max: control->setMax(value.toLongLong()); break;
     case Field::fromTime: control->setFromTime(value.toDouble()); break;
     }
+    hideRefusals();
     if (field == Field::title && m_collectionView) {
         const qsizetype at = controls().value_or(CustomControlDescriptionList()).indexOf(control);
         if (QListWidgetItem* item = at >= 0 ? m_collectionView->item(int(at)) : nullptr)
@@ -761,6 +762,16 @@ bool CollectionViewController::refusesRange(qint64 min, qint64 max, const QStrin
     showRefusal("rangeStatusLabel", localized("TS_MIN_ABOVE_MAX", "Min cannot be above Max (a Max of 0 or empty is no limit)."),
                 fieldName);
     return true;
+}
+
+// A note says the last refusal; an edit that is taken ends it.
+void CollectionViewController::hideRefusals()
+{
+    if (!m_inspectorViewContainer)
+        return;
+    for (const char* name : {"titleStatusLabel", "rangeStatusLabel"})
+        if (auto* status = m_inspectorViewContainer->findChild<QLabel*>(QString::fromLatin1(name)))
+            status->hide();
 }
 
 void CollectionViewController::showRefusal(const char* statusName, const QString& reason, const QString& fieldName)

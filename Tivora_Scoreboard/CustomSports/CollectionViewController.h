@@ -126,6 +126,7 @@ public:
     bool refusesRange(qint64 min, qint64 max, const QString& fieldName);
     // A refused edit: a beep, the inspector as it was, the reason in its
     // status label (scrolled into view) and beside the field.
+    void hideRefusals();
     void showRefusal(const char* statusName, const QString& reason, const QString& fieldName);
     void updateMin(qint64 value);
     void updateMax(qint64 value);

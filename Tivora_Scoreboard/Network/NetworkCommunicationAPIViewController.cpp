@@ -213,6 +213,10 @@ void NetworkCommunicationAPIViewController::bindControls()
     m_userDefaultObservers.push_back(defaults.observe(apiHttpsKey, [this](const QVariant&, const QVariant&) {
         m_useHTTPSCheckBox->setChecked(TSUserDefaults::standardUserDefaults().boolForKey(apiHttpsKey));
     }));
+    // Shows what is stored, also after a reset of the preferences.
+    m_userDefaultObservers.push_back(defaults.observe(authenticationKey, [this](const QVariant&, const QVariant&) {
+        m_useAuthenticationCheckBox->setChecked(TSUserDefaults::standardUserDefaults().boolForKey(authenticationKey));
+    }));
 
     connect(m_tokenStore, &TSAPITokenStore::tokenChanged, this, [this] { showToken(); });
     auto fillToken = [this] {

@@ -2335,6 +2335,11 @@ void SportViewController::followDeviceLine(const std::shared_ptr<TSCommModuleCon
                                     const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
                                     if (m_isControlledByDevice)
                                         setControlledByDevice(false);
+                                    // A line never open here was not lost: said as any line that is down.
+                                    if (m_lineSeenOpen.lock() != w) {
+                                        followDrivingLine(w);
+                                        return;
+                                    }
                                     showLineLost(deviceName(w, manager->connectionWrappers()), w->reconnect(),
                                                  c->communicatorType() != 1, reason);
                                     m_lineLostReason = c->lastError();
@@ -2383,6 +2388,8 @@ void SportViewController::followDrivingLine(const std::shared_ptr<TSCommModuleCo
     const auto communicator = device->parser()->hardwareCommunicator();
     const bool open = communicator && communicator->isActive();
     const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    if (open)
+        m_lineSeenOpen = device;
     // A listed controller whose line opens drives the screen only with its
     // first frame: until then the header says nothing of it.
     const bool driven = m_drivingParser.load() != nullptr;

@@ -697,6 +697,9 @@ private:
     QMetaObject::Connection m_drivingLineState; // main thread
     bool m_lineLostShown = false; // main thread
     QString m_lineLostReason; // main thread: the line's reason when its loss was told
+    // main thread: the followed line, once it has been seen open (a line
+    // never open is "not connected", not "lost")
+    std::weak_ptr<TSCommModuleConnectionWrapper> m_lineSeenOpen;
     std::atomic<int> m_globalCacheChecks{0};
     double m_globalCacheRecheckInterval = 0.5;
     std::mutex m_decoderMutex;

@@ -1,6 +1,7 @@
 #include "TSFontMenuController.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QWidgetAction>
 
 #include <cstdlib>
@@ -116,13 +117,36 @@ int traitsOf(const QString& family, const QString& style)
     return (face.weight() >= QFont::Bold ? TSFontTraits::Bold : 0) | (face.style() != QFont::StyleNormal ? TSFontTraits::Italic : 0);
 }
 
-int traitsOf(const QFont& font) { return traitsOf(font.family(), styleOf(font)); }
+// Whether the family is installed under the font's own name; a name a file
+// brings from elsewhere ("Helvetica", or "DejaVuSans" from a face's
+// PostScript name) is drawn in the family the font system takes for it.
+bool isInstalledFamily(const QFont& font) { return !QFontDatabase::styles(font.family()).isEmpty(); }
+
+int traitsOf(const QFont& font)
+{
+    if (!isInstalledFamily(font))
+        return (font.weight() >= QFont::Bold ? TSFontTraits::Bold : 0) | (font.style() != QFont::StyleNormal ? TSFontTraits::Italic : 0);
+    return traitsOf(font.family(), styleOf(font));
+}
 
 // The face of the family with the font's traits changed by mask; none when
-// the family has no such face.
+// the family has no such face. A family known only by another name keeps
+// its name: the traits are asked of the family that draws it.
 std::optional<QFont> toggled(const QFont& font, int mask)
 {
     const int wanted = traitsOf(font) ^ mask;
+    if (!isInstalledFamily(font)) {
+        const QString drawnIn = QFontInfo(font).family();
+        for (const QString& style : QFontDatabase::styles(drawnIn))
+            if (traitsOf(drawnIn, style) == wanted) {
+                QFont face = font;
+                face.setStyleName(QString());
+                face.setWeight((wanted & TSFontTraits::Bold) ? QFont::Bold : QFont::Normal);
+                face.setStyle((wanted & TSFontTraits::Italic) ? QFont::StyleItalic : QFont::StyleNormal);
+                return face;
+            }
+        return std::nullopt;
+    }
     for (const QString& style : QFontDatabase::styles(font.family()))
         if (traitsOf(font.family(), style) == wanted) {
             QFont face = QFontDatabase::font(font.family(), style, qRound(font.pointSizeF()));

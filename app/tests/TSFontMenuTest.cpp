@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "TSFontMenuController.h"
+#include "TSTextAttributes.h"
 #include "TSUserDefaults.h"
 
 namespace {
@@ -116,6 +117,35 @@ TEST(TSFontTraits, BoldAndItalicFacesOfTheFamily)
     EXPECT_EQ(TSFontTraits::boldFont(bold), bold);
     EXPECT_TRUE(TSFontTraits::isItalic(TSFontTraits::italicFont(regular)));
     EXPECT_EQ(TSFontTraits::convertedToMonospaceNumbers(regular).pointSizeF(), regular.pointSizeF());
+}
+
+// Fonts a file names by a family that is installed under another name (the
+// shipped templates' "DejaVuSans-Bold", a Mac's Helvetica): their traits are
+// those the font asks for, and bold and italic toggle in the family that
+// draws them, the family's name kept.
+TEST(TSFontTraits, AFamilyKnownByAnotherNameTogglesInTheFamilyThatDrawsIt)
+{
+    struct Row {
+        const char* family;
+        bool bold;
+    };
+    for (const Row& row : {Row{"DejaVuSans", true}, Row{"DejaVuSans", false}, Row{"Helvetica", false}, Row{"Helvetica", true}}) {
+        SCOPED_TRACE(std::string(row.family) + (row.bold ? " bold" : ""));
+        QFont font = TSTextAttributes::fontWithName(QString::fromLatin1(row.family), 30);
+        font.setBold(row.bold);
+        ASSERT_TRUE(QFontDatabase::styles(font.family()).isEmpty()) << "installed under this name here";
+        EXPECT_EQ(TSFontTraits::isBold(font), row.bold);
+        EXPECT_FALSE(TSFontTraits::isItalic(font));
+        EXPECT_TRUE(TSFontTraits::canToggleTrait(font, TSFontTraits::Bold));
+        EXPECT_TRUE(TSFontTraits::canToggleTrait(font, TSFontTraits::Italic));
+        const QFont italic = TSFontTraits::italicFont(font);
+        EXPECT_TRUE(TSFontTraits::isItalic(italic));
+        EXPECT_EQ(TSFontTraits::isBold(italic), row.bold);
+        EXPECT_EQ(italic.family(), font.family());
+        EXPECT_EQ(italic.pointSizeF(), 30);
+        EXPECT_TRUE(TSFontTraits::isBold(TSFontTraits::boldFont(font)));
+        EXPECT_EQ(TSFontTraits::boldFont(font).family(), font.family());
+    }
 }
 
 // A family chosen in the family pop-up is kept under one of its installed

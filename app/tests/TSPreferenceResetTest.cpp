@@ -2,7 +2,13 @@
 // the application delegate to the user defaults and the settings files.
 #include <gtest/gtest.h>
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +17,9 @@
 #include <QTest>
 
 #include "TSAppTestSupport.h"
+#include "NetworkCommunicationAPIViewController.h"
+#include "NetworkController.h"
+#include "TSAPIToken.h"
 #include "HTTPServerKeychain.h"
 #include "TSAuthorizeAccess.h"
 #include "TSMediaFilePaths.h"
@@ -388,4 +397,139 @@ TEST_F(TSPreferenceResetTest, ResetTakesTheWebRemotesUserPasswordAndPortBack)
     EXPECT_TRUE(password->text().isEmpty());
     EXPECT_EQ(password->placeholderText(), QStringLiteral("None set"));
     delegate.applicationWillTerminate();
+}
+
+namespace {
+
+// What every pane of the Preferences window shows, control by control (each
+// named by its pane and the object names on its way there): check boxes and
+// radio buttons, pop-ups, number boxes, text fields (quoted) and sliders.
+QMap<QString, QString> shownByThePanes(TivPreferenceController* preferences)
+{
+    QMap<QString, QString> shown;
+    QTabWidget* tabs = preferences->tabView();
+    for (int i = 0; i < tabs->count(); ++i) {
+        QWidget* page = tabs->widget(i);
+        auto nameOf = [&](QWidget* w) {
+            QStringList path;
+            for (QWidget* at = w; at && at != page; at = at->parentWidget())
+                if (!at->objectName().isEmpty())
+                    path.prepend(at->objectName());
+            return tabs->tabText(i) + QLatin1Char('/') + path.join(QLatin1Char('/'));
+        };
+        QMap<QString, int> seen;
+        auto put = [&](QWidget* w, const QString& value) {
+            QString name = nameOf(w);
+            if (const int n = seen[name]++)
+                name += QLatin1Char('#') + QString::number(n);
+            shown.insert(name, value);
+        };
+        for (QAbstractButton* box : page->findChildren<QAbstractButton*>())
+            if (box->isCheckable())
+                put(box, box->isChecked() ? QStringLiteral("on") : QStringLiteral("off"));
+        for (QComboBox* popUp : page->findChildren<QComboBox*>())
+            put(popUp, popUp->currentText());
+        for (QAbstractSpinBox* number : page->findChildren<QAbstractSpinBox*>())
+            put(number, number->text());
+        for (QLineEdit* field : page->findChildren<QLineEdit*>())
+            if (!qobject_cast<QAbstractSpinBox*>(field->parentWidget()) && !qobject_cast<QComboBox*>(field->parentWidget()))
+                put(field, QStringLiteral("\"") + field->text() + QStringLiteral("\""));
+        for (QAbstractSlider* slider : page->findChildren<QAbstractSlider*>())
+            if (!qobject_cast<QScrollBar*>(slider))
+                put(slider, QString::number(slider->value()));
+    }
+    return shown;
+}
+
+// The differences between two views of the panes, one line each.
+QStringList differences(const QMap<QString, QString>& shown, const QMap<QString, QString>& stored)
+{
+    QStringList lines;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        if (shown.value(it.key(), QStringLiteral("<missing>")) != it.value())
+            lines << it.key() + QStringLiteral(": shows ") + shown.value(it.key(), QStringLiteral("<missing>")) +
+                         QStringLiteral(", stored ") + it.value();
+    return lines;
+}
+
+} // namespace
+
+// Settings changed in the panes (the API on, its authentication and HTTPS
+// ticked, the web remote off, the communications' 8-character names), then
+// Reset Preferences…: every pane shows what is stored, there and after the
+// window is closed and opened again, as a new start of the program shows it.
+TEST_F(TSPreferenceResetTest, EveryPaneShowsWhatIsStoredAfterAReset)
+{
+    if (!startPrivateKeychain())
+        GTEST_SKIP() << "no Secret Service for the test";
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    auto delegate = std::make_unique<TSAppDelegate>(dialogs.get());
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    delegate->action(QStringLiteral("openPrefs"))->trigger();
+    TivPreferenceController* preferences = delegate->preferenceController();
+    QWidget* panel = preferences->preferencesPanel();
+    ASSERT_TRUE(panel->isVisible());
+    const QMap<QString, QString> fresh = shownByThePanes(preferences);
+    ASSERT_FALSE(fresh.isEmpty());
+
+    // The API pane: on, then its two boxes (authentication once a token is there).
+    preferences->toolbarSelectTabBarItemByIdentifier(TivPreferenceController::networkTabIdentifier());
+    NetworkCommunicationAPIViewController* api = preferences->networkCommunicationAPIViewController();
+    ASSERT_TRUE(api);
+    if (!api->enableButton()->isChecked())
+        api->enableButton()->click();
+    ASSERT_TRUE(defaults().boolForKey(QStringLiteral("networkIsEnabled")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return TSAPITokenStore::sharedStore().token().has_value(); }, 10000));
+    api->useAuthenticationCheckBox()->click();
+    ASSERT_TRUE(defaults().boolForKey(QStringLiteral("apiRequiresAuthentication")));
+    api->useHTTPSCheckBox()->click();
+    ASSERT_TRUE(defaults().boolForKey(QStringLiteral("apiShouldUseHTTPSConnection")));
+    // The web remote off.
+    auto* remote = panel->findChild<QCheckBox*>(QStringLiteral("enableNetworkButton"));
+    ASSERT_TRUE(remote && remote->isChecked());
+    remote->click();
+    ASSERT_FALSE(defaults().boolForKey(QStringLiteral("HTTPServerEnabled")));
+    // The communications' 8-character names.
+    preferences->toolbarSelectTabBarItemByIdentifier(TivPreferenceController::communicationsTabIdentifier());
+    auto* names = panel->findChild<QCheckBox*>(QStringLiteral("use8CharFilenamesCheckbox"));
+    ASSERT_TRUE(names);
+    const bool namesBefore = names->isChecked();
+    names->click();
+    ASSERT_NE(names->isChecked(), namesBefore);
+    EXPECT_FALSE(differences(shownByThePanes(preferences), fresh).isEmpty()) << "the panes show the changes";
+
+    QPushButton* reset = panel->findChild<QPushButton*>(QStringLiteral("resetPrefsToDefaults"));
+    ASSERT_TRUE(reset);
+    dialogs->alertAnswers = {0};
+    QTest::mouseClick(reset, Qt::LeftButton);
+    ASSERT_TRUE(preferences->hasBackup());
+    EXPECT_FALSE(defaults().boolForKey(QStringLiteral("apiRequiresAuthentication")));
+    TSTestSupport::processEventsFor(100);
+    const QMap<QString, QString> afterReset = shownByThePanes(preferences);
+    // Closed and opened again.
+    panel->close();
+    delegate->action(QStringLiteral("openPrefs"))->trigger();
+    ASSERT_TRUE(panel->isVisible());
+    const QMap<QString, QString> reopened = shownByThePanes(preferences);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return dialogs->alerts.size() >= 2; }, 3000)) << "the reset's completion";
+    delegate->applicationWillTerminate();
+    delegate.reset();
+
+    // What is stored, as the next start shows it.
+    dialogs = std::make_unique<ScriptedDialogs>();
+    delegate = std::make_unique<TSAppDelegate>(dialogs.get());
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    delegate->action(QStringLiteral("openPrefs"))->trigger();
+    ASSERT_TRUE(delegate->preferenceController()->preferencesPanel()->isVisible());
+    TSTestSupport::processEventsFor(100);
+    const QMap<QString, QString> stored = shownByThePanes(delegate->preferenceController());
+    EXPECT_TRUE(differences(afterReset, stored).isEmpty()) << differences(afterReset, stored).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(differences(reopened, stored).isEmpty()) << "reopened: " << differences(reopened, stored).join(QLatin1Char('\n')).toStdString();
+    // The boxes and choices as at a first start (the fields hold the API's
+    // token, which a reset keeps, and the port each start takes).
+    QMap<QString, QString> choices = fresh;
+    choices.removeIf([](const auto& entry) { return entry.value().startsWith(QLatin1Char('"')); });
+    EXPECT_TRUE(differences(stored, choices).isEmpty()) << "a reset gives a first start's values: "
+                                                        << differences(stored, choices).join(QLatin1Char('\n')).toStdString();
+    delegate->applicationWillTerminate();
 }

@@ -31,13 +31,26 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QWebSocket>
 
 #include "NetworkCommunicationAPIViewController.h"
 #include "NetworkController.h"
 #include "NetworkTestSupport.h"
+#include "ClockViewController.h"
+#include "TSCommModuleConnectionManager.h"
+#include "TSCommunicationModuleController.h"
+#include "TSCommModuleConnectionWrapper.h"
+#include "TSProtocolParserScorebot.h"
+#include "TSTCPNetworkHardwareCommunicator.h"
+#include "TSTimer.h"
+#include "PossessionPeriodClockGameViewController.h"
 #include "SportViewController.h"
 #include "TSAPIToken.h"
 #include "TSAppTestSupport.h"
@@ -1052,6 +1065,298 @@ TEST_F(TSWebRemoteTest, RemoteButtonOpensAnAddressThatAnswers)
     EXPECT_EQ(root.status, 302);
     EXPECT_EQ(root.header("Location"), "/html/basketball");
     EXPECT_EQ(httpGet(port, "/html/nosuchpage").status, 404);
+    delegate.applicationWillTerminate();
+}
+
+
+// Headless Chromium driven over its DevTools protocol: the page runs in real
+// time beside the game's clock, the test reads the page as it is shown and
+// presses its buttons with the browser's own mouse events.
+class DevToolsBrowser {
+public:
+    ~DevToolsBrowser()
+    {
+        m_socket.close();
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    // Empty, or what went wrong.
+    QString start(const QString& program)
+    {
+        const quint16 debugPort = TSTestSupport::claimPort();
+        if (!debugPort || !m_profile.isValid())
+            return QStringLiteral("no port or profile folder");
+        m_process.setProgram(program);
+        m_process.setArguments({QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                                QStringLiteral("--no-first-run"), QStringLiteral("--disable-extensions"),
+                                QStringLiteral("--remote-debugging-address=127.0.0.1"),
+                                QStringLiteral("--remote-debugging-port=%1").arg(debugPort),
+                                QStringLiteral("--remote-allow-origins=*"), QStringLiteral("--window-size=1100,900"),
+                                QStringLiteral("--user-data-dir=") + m_profile.path(), QStringLiteral("about:blank")});
+        m_process.start();
+        if (!m_process.waitForStarted(10000))
+            return QStringLiteral("Chromium did not start");
+        // The page's own debugging socket, once the browser answers.
+        QString socketUrl;
+        TSTestSupport::waitUntil(
+            [&] {
+                const RawResponse list = httpGet(debugPort, "/json/list");
+                for (const QJsonValue& target : QJsonDocument::fromJson(list.body).array())
+                    if (target[QStringLiteral("type")].toString() == QLatin1String("page"))
+                        socketUrl = target[QStringLiteral("webSocketDebuggerUrl")].toString();
+                return !socketUrl.isEmpty() || m_process.state() == QProcess::NotRunning;
+            },
+            30000);
+        if (socketUrl.isEmpty())
+            return QStringLiteral("no page target: ") + QString::fromUtf8(m_process.readAllStandardError().left(500));
+        QObject::connect(&m_socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
+            const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+            if (message.contains(QStringLiteral("id")))
+                m_replies.insert(message[QStringLiteral("id")].toInt(), message);
+        });
+        // Its address is made from the request's Host, which names no port.
+        QUrl url(socketUrl);
+        url.setPort(debugPort);
+        m_socket.open(url);
+        if (!TSTestSupport::waitUntil([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 10000))
+            return QStringLiteral("the page's debugging socket did not open: ") + m_socket.errorString() + QLatin1Char(' ') + socketUrl;
+        return {};
+    }
+    QJsonObject command(const QString& method, const QJsonObject& params = {})
+    {
+        const int id = ++m_lastId;
+        m_socket.sendTextMessage(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("method"), method}, {QStringLiteral("params"), params}})
+                .toJson(QJsonDocument::Compact)));
+        TSTestSupport::waitUntil([&] { return m_replies.contains(id); }, 10000);
+        return m_replies.take(id);
+    }
+    // The expression's value in the page, or undefined.
+    QJsonValue evaluate(const QString& expression)
+    {
+        const QJsonObject reply = command(QStringLiteral("Runtime.evaluate"),
+                                          {{QStringLiteral("expression"), expression}, {QStringLiteral("returnByValue"), true}});
+        return reply[QStringLiteral("result")][QStringLiteral("result")][QStringLiteral("value")];
+    }
+    QString text(const QString& id)
+    {
+        return evaluate(QStringLiteral("(function(){var e=document.getElementById('%1');return e?e.textContent.trim():'';})()").arg(id))
+            .toString();
+    }
+    void open(const QString& url) { command(QStringLiteral("Page.navigate"), {{QStringLiteral("url"), url}}); }
+    // A press and release of the left button over the element's middle.
+    bool click(const QString& selector)
+    {
+        const QJsonArray at = evaluate(QStringLiteral("(function(){var e=document.querySelector(\"%1\");if(!e)return null;"
+                                                      "e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
+                                                      "return [r.left+r.width/2,r.top+r.height/2];})()")
+                                           .arg(selector))
+                                  .toArray();
+        if (at.size() != 2)
+            return false;
+        for (const char* type : {"mousePressed", "mouseReleased"})
+            command(QStringLiteral("Input.dispatchMouseEvent"),
+                    {{QStringLiteral("type"), QString::fromLatin1(type)}, {QStringLiteral("x"), at[0]}, {QStringLiteral("y"), at[1]},
+                     {QStringLiteral("button"), QStringLiteral("left")}, {QStringLiteral("clickCount"), 1}});
+        return true;
+    }
+
+private:
+    QTemporaryDir m_profile;
+    QProcess m_process;
+    QWebSocket m_socket;
+    QHash<int, QJsonObject> m_replies;
+    int m_lastId = 0;
+};
+
+class TSWebRemoteEndToEnd : public TSWebRemoteTest {};
+
+// The basketball page in a real browser: its game clock runs while the
+// game's runs, wherever it was started (the page, the operator's screen, a
+// controller), also after a Refresh, and its button says what a press does.
+TEST_F(TSWebRemoteEndToEnd, ThePagesClockRunsWithTheGameAndItsButtonSaysWhatItDoes)
+{
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(remote().httpServer().isRunning());
+    const std::shared_ptr<TSTimer> clock = screen->gameClock();
+    ASSERT_TRUE(clock);
+    auto* panel = dynamic_cast<PossessionPeriodClockGameViewController*>(screen->gameViewController());
+    ASSERT_TRUE(panel && panel->gameClockControl());
+    QPushButton* operatorsButton = panel->gameClockControl()->gameClockStartStopButton();
+    ASSERT_TRUE(operatorsButton);
+    const QString program = chromium();
+    if (program.isEmpty())
+        GTEST_SKIP() << "no Chromium here (scripts/setup --test installs it)";
+    DevToolsBrowser browser;
+    const QString started = browser.start(program);
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    browser.open(QStringLiteral("http://127.0.0.1:%1/html/basketball").arg(port));
+
+    // What is wrong with the page's clock, or empty: its button reads the
+    // press's effect and its time follows the game's (a running clock's
+    // time is met again after the game's has moved on).
+    auto follows = [&](bool running) -> std::string {
+        const QString word = running ? QStringLiteral("Stop") : QStringLiteral("Start");
+        QString button, shown, game;
+        const QString first = clock->currentTime();
+        const bool met = TSTestSupport::waitUntil(
+            [&] {
+                button = browser.text(QStringLiteral("gameClockButton"));
+                shown = browser.text(QStringLiteral("gameClock"));
+                game = clock->currentTime();
+                return button == word && shown == game && (!running || game != first);
+            },
+            8000);
+        if (met)
+            return {};
+        return "the page shows " + shown.toStdString() + " and \"" + button.toStdString() + "\", the game " + game.toStdString() +
+               (running ? " (running)" : " (stopped)");
+    };
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !browser.text(QStringLiteral("gameClock")).isEmpty(); }, 20000)) << "no page";
+    ASSERT_FALSE(screen->clocksRunning());
+    EXPECT_EQ(follows(false), std::string()) << "loaded";
+
+    // Started on the page: the page's clock runs and its button says Stop.
+    ASSERT_TRUE(browser.click(QStringLiteral("#gameClockButton")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->clocksRunning(); }, 5000)) << "the page's Start";
+    EXPECT_EQ(follows(true), std::string()) << "started on the page";
+    // Refresh: still running, and Stop stops it.
+    ASSERT_TRUE(browser.click(QStringLiteral(".refresh button")));
+    EXPECT_EQ(follows(true), std::string()) << "after a Refresh";
+    ASSERT_TRUE(browser.click(QStringLiteral("#gameClockButton")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !screen->clocksRunning(); }, 5000)) << "the page's Stop stops the clock";
+    EXPECT_EQ(follows(false), std::string()) << "stopped on the page";
+
+    // Started and stopped on the operator's screen.
+    QTest::mouseClick(operatorsButton, Qt::LeftButton);
+    ASSERT_TRUE(screen->clocksRunning());
+    EXPECT_EQ(follows(true), std::string()) << "started on the operator's screen";
+    ASSERT_TRUE(browser.click(QStringLiteral(".refresh button")));
+    EXPECT_EQ(follows(true), std::string()) << "after a Refresh";
+    QTest::mouseClick(operatorsButton, Qt::LeftButton);
+    ASSERT_FALSE(screen->clocksRunning());
+    EXPECT_EQ(follows(false), std::string()) << "stopped on the operator's screen";
+    // From a controller: a Scorebot console on the network sets the game
+    // clock's time frame by frame; the page shows each time.
+    delegate.initCommModule();
+    QTcpServer console;
+    ASSERT_TRUE(console.listen(QHostAddress::LocalHost, 0));
+    const auto parser = TSCommunicationModuleController::sharedController()->activateParserForClassOnHardwareWithBehavior(
+        TSProtocolParserScorebot::parserClass(), *TSHardwareCommunicatorClass::find(QStringLiteral("TSTCPNetworkHardwareCommunicator")),
+        TSProtocolBehaviorController);
+    ASSERT_TRUE(parser);
+    auto line = std::dynamic_pointer_cast<TSTCPNetworkHardwareCommunicator>(parser->hardwareCommunicator());
+    ASSERT_TRUE(line);
+    line->setSocketMode(1);
+    line->setHostname(QStringLiteral("127.0.0.1"));
+    line->setPortNum(console.serverPort());
+    const auto device = TSCommModuleConnectionManager::sharedConnectionManager()->connectionWrapperForParser(parser);
+    device->setDeviceLabel(QStringLiteral("Court Scorebot"));
+    device->connectAction();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return console.hasPendingConnections(); }, 10000));
+    QTcpSocket* feed = console.nextPendingConnection();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return device->isConnected(); }, 10000));
+    for (const char* time : {"1234", "1233", "1232"}) {
+        SCOPED_TRACE(time);
+        const QString before = clock->currentTime();
+        QByteArray frame(152, ' ');
+        frame.replace(3, 4, time);
+        frame.replace(11, 6, "000000");
+        feed->write(frame);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return clock->currentTime() != before; }, 10000)) << "the frame set no time";
+        EXPECT_EQ(follows(false), std::string()) << "set by the controller";
+    }
+    device->disconnectAction();
+    TSCommModuleConnectionManager::sharedConnectionManager()->removeDevice(device);
+
+    // The time-out clock's button says what it does too.
+    ASSERT_TRUE(browser.click(QStringLiteral("#timeOutClockButton")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return screen->timeOutClockRunning(); }, 5000));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return browser.text(QStringLiteral("timeOutClockButton")) == QLatin1String("Stop"); }, 5000));
+    ASSERT_TRUE(browser.click(QStringLiteral("#timeOutClockButton")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return browser.text(QStringLiteral("timeOutClockButton")) == QLatin1String("Start"); }, 5000));
+    EXPECT_FALSE(screen->timeOutClockRunning());
+    delegate.applicationWillTerminate();
+}
+
+
+// The custom sport page (Australian football): its Game Clock's button says
+// what a press does and its time runs while the clock runs, started from the
+// page or from the operator's screen.
+TEST_F(TSWebRemoteEndToEnd, ACustomSportsPageClockRunsWithTheGameToo)
+{
+    const QString bundle = TSPaths::dataHome() + QStringLiteral("/Games/Home.tivsb");
+    ASSERT_TRUE(TSTestSupport::writeFile(bundle + QStringLiteral("/_lastSportsMode"), "9"));
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    SportViewController* screen = delegate.sportViewController();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->sportMode(), TSSportMode::AustralianFootball);
+    const std::shared_ptr<TSTimer> clock = screen->gameClock();
+    ASSERT_TRUE(clock);
+    const QString program = chromium();
+    if (program.isEmpty())
+        GTEST_SKIP() << "no Chromium here (scripts/setup --test installs it)";
+    DevToolsBrowser browser;
+    const QString started = browser.start(program);
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    browser.open(QStringLiteral("http://127.0.0.1:%1/html/australianfootball").arg(port));
+    const QString button = QStringLiteral("button[action=\\\"startClock\\\"]");
+    QString box, tag;
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            box = browser.evaluate(QStringLiteral("(function(){var b=document.querySelector('button[action=\"startClock\"]');"
+                                                  "return b?b.getAttribute('associatedValueBox'):'';})()"))
+                      .toString();
+            tag = browser.evaluate(QStringLiteral("(function(){var b=document.querySelector('button[action=\"startClock\"]');"
+                                                  "return b?b.getAttribute('tag'):'';})()"))
+                      .toString();
+            return !box.isEmpty() && !browser.text(box).isEmpty();
+        },
+        20000))
+        << "no clock on the page";
+    auto buttonText = [&] {
+        return browser.evaluate(QStringLiteral("document.querySelector('button[action=\"startClock\"]').textContent.trim()")).toString();
+    };
+    // The page's time runs (it is met again changed) and the button reads word.
+    auto runs = [&](const QString& word, bool running) -> std::string {
+        const QString first = browser.text(box);
+        QString shown, says;
+        const bool met = TSTestSupport::waitUntil(
+            [&] {
+                shown = browser.text(box);
+                says = buttonText();
+                return says == word && (!running || shown != first);
+            },
+            8000);
+        return met ? std::string() : "the page shows " + shown.toStdString() + " and \"" + says.toStdString() + "\"";
+    };
+    EXPECT_EQ(runs(QStringLiteral("Start"), false), std::string()) << "loaded";
+    ASSERT_TRUE(browser.click(button));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return clock->isRunning(); }, 5000)) << "the page's Start";
+    EXPECT_EQ(runs(QStringLiteral("Stop"), true), std::string()) << "started on the page";
+    ASSERT_TRUE(browser.click(button));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !clock->isRunning(); }, 5000)) << "the page's Stop";
+    EXPECT_EQ(runs(QStringLiteral("Start"), false), std::string()) << "stopped on the page";
+    // Started on the operator's screen, then a Refresh.
+    auto* operatorsButton = screen->view()->findChild<QPushButton*>(QStringLiteral("startStopButton"));
+    ASSERT_TRUE(operatorsButton);
+    QTest::mouseClick(operatorsButton, Qt::LeftButton);
+    ASSERT_TRUE(clock->isRunning()) << "the operator's Start runs another clock";
+    EXPECT_EQ(runs(QStringLiteral("Stop"), true), std::string()) << "started on the operator's screen";
+    browser.open(QStringLiteral("http://127.0.0.1:%1/html/australianfootball").arg(port));
+    EXPECT_EQ(runs(QStringLiteral("Stop"), true), std::string()) << "after a Refresh";
+    QTest::mouseClick(operatorsButton, Qt::LeftButton);
+    ASSERT_FALSE(clock->isRunning());
+    EXPECT_EQ(runs(QStringLiteral("Start"), false), std::string()) << "stopped on the operator's screen";
+    EXPECT_FALSE(tag.isEmpty());
     delegate.applicationWillTerminate();
 }
 

@@ -499,3 +499,46 @@ TEST_F(SportScreenTest, AScreenShownWhileItsLineIsDownSaysSoAtOnce)
         manager->removeDevice(wrapper);
     }
 }
+
+// A listed console that never answers, tried while the screen is shown (a
+// start of the program with the device connecting by itself): its header
+// says the line is not connected, not that it was lost, and a screen made
+// after a sport change says it in the same words.
+TEST_F(SportScreenTest, ALineThatNeverConnectedIsToldInTheSameWordsBeforeAndAfterASportChange)
+{
+    const auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    auto headerSays = [](SportViewController& screen) {
+        DeviceControlledNotifierView* notice = screen.deviceControlledNotifierView();
+        if (!notice->isViewLoaded() || !notice->view()->isVisible())
+            return QString();
+        return notice->deviceControlledNotifierTextField()->text();
+    };
+    quint16 port = 0;
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+        port = closed.serverPort();
+    }
+    auto screen = std::make_unique<BasketballSportViewController>(cue(TSSportMode::Basketball));
+    screen->view()->show();
+    auto parser = std::make_shared<TSProtocolParserScorebot>();
+    auto wrapper = addCourtScorebot(parser, port);
+    wrapper->connectAction();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+        return !wrapper->isConnected() && !parser->hardwareCommunicator()->lastError().isEmpty() && wrapper->isWaitingForPort();
+    })) << "the console refused";
+    const QString said = QStringLiteral("Court Scorebot is not connected: the score is not updated. ") +
+                         parser->hardwareCommunicator()->lastError() + QStringLiteral(" It tries again every few seconds.");
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return headerSays(*screen) == said; })) << headerSays(*screen).toStdString();
+    // The next refused tries (the first ones come each second) say the same.
+    TSTestSupport::processEventsFor(3 * TSCommModuleConnectionWrapper::kPortWatchIntervalMs);
+    EXPECT_EQ(headerSays(*screen), said);
+    EXPECT_FALSE(headerSays(*screen).contains(QStringLiteral("lost")));
+    // Choose Sport…: the same words.
+    screen.reset();
+    HockeySportViewController hockey(cue(TSSportMode::Hockey));
+    hockey.view()->show();
+    EXPECT_EQ(headerSays(hockey), said);
+    wrapper->disconnectAction();
+    manager->removeDevice(wrapper);
+}

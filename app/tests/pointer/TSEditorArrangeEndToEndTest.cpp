@@ -6,14 +6,18 @@
 #include "TSPointerAppSupport.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include "TSColorwellFriendlyTextView.h"
+#include "inspector/TSInspectorController.h"
+#include "TSRTF.h"
 #include "TSDisplaySlide.h"
 #include "TSGraphicView.h"
 #include "TSImageElement.h"
 #include "TSLocalizedString.h"
 #include "TSShapeElement.h"
+#include "TSScrollViews.h"
 
 class TSEditorArrangeEndToEnd : public TSPointerCanvasTest {
 protected:
@@ -87,6 +91,47 @@ protected:
     static int underlineOf(const std::shared_ptr<TSTextElement>& text)
     {
         return text->textStorage().attributeAtIndex(TSTextAttributeName::underlineStyle, 0).toInt();
+    }
+    // A place of the grey area around the slide (the canvas's scroll view
+    // outside the canvas), on the screen; made there when the slide fills
+    // the view.
+    QPoint aroundTheSlide() const
+    {
+        QWidget* viewport = canvas->parentWidget();
+        auto* scroll = viewport ? qobject_cast<TSMagnifyingScrollView*>(viewport->parentWidget()) : nullptr;
+        if (!scroll)
+            return {};
+        if (viewport->width() - canvas->geometry().right() < 40 && viewport->height() - canvas->geometry().bottom() < 40)
+            scroll->setMagnification(scroll->magnification() * 0.7);
+        TSTestSupport::processEventsFor(50);
+        const QRect slide = canvas->geometry();
+        if (viewport->width() - slide.right() >= 40)
+            return viewport->mapToGlobal(QPoint((slide.right() + viewport->width()) / 2, std::min(slide.center().y(), viewport->height() / 2)));
+        return viewport->mapToGlobal(QPoint(std::min(slide.center().x(), viewport->width() / 2), (slide.bottom() + viewport->height()) / 2));
+    }
+    // A shipped template's text: its RTF names the face "DejaVuSans-Bold".
+    static std::shared_ptr<TSTextElement> templateText(const QString& text, const QRectF& bounds)
+    {
+        TSAttributedString string;
+        const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n\\cocoatextscaling0\\cocoaplatform0{\\fonttbl\\f0\\fnil"
+                               "\\fcharset0 DejaVuSans-Bold;}\n{\\colortbl;\\red190\\green200\\blue215;}\n\\pard\\pardeftab720\\qc"
+                               "\\partightenfactor0\n\\f0\\b\\fs68 \\cf1 " + text.toUtf8() + "}";
+        if (!TSRTF::read(rtf, &string))
+            return nullptr;
+        auto element = std::make_shared<TSTextElement>();
+        element->setBounds(bounds);
+        element->setTextStorage(string);
+        return element;
+    }
+    static QFont fontOf(const std::shared_ptr<TSTextElement>& text)
+    {
+        return text->textStorage().attributeAtIndex(TSTextAttributeName::font, 0).value<QFont>();
+    }
+    // The screen's pixels of a widget.
+    static QImage onScreen(QWidget* widget)
+    {
+        const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+        return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), widget->width(), widget->height()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
 };
@@ -173,7 +218,6 @@ TEST_F(TSEditorArrangeEndToEnd, SelectAllDeselectAllAndNaturalSizeFromTheMenuAnd
     auto* textView = qobject_cast<TSColorwellFriendlyTextView*>(canvas->editingView());
     ASSERT_TRUE(textView);
     key("End");
-    EXPECT_FALSE(delegate.action(QStringLiteral("selectAll"))->isEnabled()) << "Select All takes the text's Ctrl+A";
     key("ctrl+a");
     EXPECT_EQ(selected(), QList<std::shared_ptr<TSDisplayElement>>{title});
     EXPECT_EQ(textView->selectedRanges().value(0).location, 0);
@@ -207,5 +251,186 @@ TEST_F(TSEditorArrangeEndToEnd, SelectAllDeselectAllAndNaturalSizeFromTheMenuAnd
     EXPECT_EQ(title->textStorage().attributeAtIndex(TSTextAttributeName::paragraphStyle, 0).value<TSParagraphStyle>().alignment,
               TSTextAlignment::Center);
     EXPECT_EQ(image->tsXMLElement().xmlString(), pictureBefore);
+    delegate.applicationWillTerminate();
+}
+
+// After a click on the grey area around the slide the canvas has the keyboard
+// and nothing is selected: Ctrl+A and Edit > Select All select every element.
+// A click on the slide's empty foot deselects too. In a text being edited,
+// Edit > Select All does what Ctrl+A does there: the text's characters.
+TEST_F(TSEditorArrangeEndToEnd, SelectAllAfterAClickAroundTheSlideAndInsideAnEditedText)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(launch(delegate));
+    slide = std::make_shared<TSDisplaySlide>();
+    slide->setLabel(QStringLiteral("Game"));
+    const auto title = whiteText(QStringLiteral("HOME"), QRectF(100, 100, 600, 120), 60);
+    auto box = std::make_shared<TSShapeElement>();
+    box->setBounds(QRectF(100, 400, 400, 150));
+    box->setDrawingFill(true);
+    box->setFillColor(Qt::red);
+    for (const auto& element : TSDisplaySlide::ElementList{box, title})
+        slide->addElement(element);
+    TSEditorController* editor = editOverlaySlide(delegate, slide);
+    ASSERT_TRUE(editor);
+    canvas = editor->canvasView();
+    ASSERT_TRUE(canvas && canvas->isVisible());
+    const auto all = QList<std::shared_ptr<TSDisplayElement>>{title, box};
+    const QList<std::shared_ptr<TSDisplayElement>> none;
+    QAction* selectAll = delegate.action(QStringLiteral("selectAll"));
+    ASSERT_TRUE(selectAll);
+    const QPoint grey = aroundTheSlide();
+    ASSERT_FALSE(grey.isNull()) << "no grey area around the slide";
+    ASSERT_FALSE(canvas->rect().contains(canvas->mapFromGlobal(grey)));
+
+    // A selected box, then a click around the slide: nothing selected, the
+    // canvas has the keyboard; Ctrl+A selects everything.
+    ASSERT_TRUE(TSXPointer::click(globalCentreOf(box)));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return selected() == QList<std::shared_ptr<TSDisplayElement>>{box}; }));
+    ASSERT_TRUE(TSXPointer::click(grey));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return selected() == none; })) << "the click around the slide deselects";
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return canvas->hasFocus(); })) << "the canvas has the keyboard";
+    key("ctrl+a");
+    EXPECT_EQ(selected(), all);
+    // Again, with Edit > Select All.
+    ASSERT_TRUE(TSXPointer::click(grey));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return selected() == none; }));
+    clickMenu(delegate, "selectAll");
+    EXPECT_EQ(selected(), all);
+
+    // The slide's empty foot, and the band below the slide: a click there deselects.
+    const QPoint foot = canvas->mapToGlobal(canvas->widgetRectForSlideRect(QRectF(960, 1040, 0, 0)).topLeft().toPoint());
+    ASSERT_TRUE(TSXPointer::click(foot));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return selected() == none; })) << "a click on the slide's empty foot deselects";
+    QWidget* viewport = canvas->parentWidget();
+    if (viewport->height() - canvas->geometry().bottom() > 20) {
+        key("ctrl+a");
+        ASSERT_EQ(selected(), all);
+        ASSERT_TRUE(TSXPointer::click(viewport->mapToGlobal(QPoint(canvas->geometry().center().x(), canvas->geometry().bottom() + 10))));
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return selected() == none; })) << "a click on the band below the slide deselects";
+    }
+
+    // In the title being edited: Edit > Select All selects its characters,
+    // the elements' selection stays.
+    ASSERT_TRUE(TSXPointer::doubleClick(globalCentreOf(title)));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return canvas->editingGraphic() == title && canvas->editingView(); }));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return canvas->editingView()->hasFocus(); }));
+    auto* textView = qobject_cast<TSColorwellFriendlyTextView*>(canvas->editingView());
+    ASSERT_TRUE(textView);
+    key("End");
+    ASSERT_EQ(textView->selectedRanges().value(0).length, 0);
+    clickMenu(delegate, "selectAll");
+    EXPECT_EQ(textView->selectedRanges().value(0).location, 0);
+    EXPECT_EQ(textView->selectedRanges().value(0).length, title->textStorage().length());
+    EXPECT_EQ(canvas->editingGraphic(), title) << "still edited";
+    EXPECT_EQ(selected(), QList<std::shared_ptr<TSDisplayElement>>{title});
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return textView->hasFocus(); }));
+    key("Escape");
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !canvas->editingView(); }));
+    // Around the slide the editing has ended: Select All selects the elements.
+    ASSERT_TRUE(TSXPointer::click(grey));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return selected() == none && canvas->hasFocus(); }));
+    key("ctrl+a");
+    EXPECT_EQ(selected(), all);
+    EXPECT_EQ(title->textStorage().string(), QStringLiteral("HOME"));
+    delegate.applicationWillTerminate();
+}
+
+// A second click on a selected text starts its editing with the caret where
+// the click was, to be seen on the slide (white text on a see-through slide).
+TEST_F(TSEditorArrangeEndToEnd, ASecondClickOnASelectedTextShowsTheCaret)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(launch(delegate));
+    slide = std::make_shared<TSDisplaySlide>();
+    const auto title = whiteText(QStringLiteral("HOME"), QRectF(100, 100, 600, 120), 60);
+    slide->addElement(title);
+    TSEditorController* editor = editOverlaySlide(delegate, slide);
+    ASSERT_TRUE(editor);
+    canvas = editor->canvasView();
+    ASSERT_TRUE(TSXPointer::click(globalCentreOf(title)));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return selected() == QList<std::shared_ptr<TSDisplayElement>>{title}; }));
+    // Not a double click: the second click comes as the operator's does.
+    TSTestSupport::processEventsFor(QApplication::doubleClickInterval() + 200);
+    ASSERT_TRUE(TSXPointer::click(globalCentreOf(title)));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return canvas->editingGraphic() == title && canvas->editingView(); }))
+        << "the second click starts the editing";
+    auto* textView = qobject_cast<TSColorwellFriendlyTextView*>(canvas->editingView());
+    ASSERT_TRUE(textView);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return textView->hasFocus(); })) << "the edited text has the keyboard";
+    EXPECT_EQ(textView->selectedRanges().value(0).length, 0) << "a caret, no selection";
+    // The caret at the start and at the end: where the two pictures differ
+    // is the caret, and it stands out from what is beneath it.
+    key("Home");
+    TSTestSupport::processEventsFor(100);
+    const QImage atStart = onScreen(textView);
+    key("End");
+    TSTestSupport::processEventsFor(100);
+    const QImage atEnd = onScreen(textView);
+    ASSERT_EQ(atStart.size(), atEnd.size());
+    int contrast = 0, differing = 0;
+    for (int y = 0; y < atStart.height(); ++y)
+        for (int x = 0; x < atStart.width(); ++x) {
+            const QColor a(atStart.pixel(x, y)), b(atEnd.pixel(x, y));
+            const int d = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            differing += d > 0;
+            contrast = std::max(contrast, d);
+        }
+    EXPECT_GT(differing, 20) << "no caret drawn";
+    EXPECT_GE(contrast, 300) << "the caret hardly stands out from what is beneath it";
+    key("Escape");
+    delegate.applicationWillTerminate();
+}
+
+// The Text page's B and I for a shipped template's text (DejaVuSans, Bold)
+// and for Helvetica: there, and they do what Format > Bold and Italic do.
+TEST_F(TSEditorArrangeEndToEnd, BoldAndItalicOfTheTextPageTakeTheTemplatesFontsAndHelvetica)
+{
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(launch(delegate));
+    slide = std::make_shared<TSDisplaySlide>();
+    const auto shipped = templateText(QStringLiteral("BONUS"), QRectF(100, 100, 600, 120));
+    ASSERT_TRUE(shipped);
+    ASSERT_TRUE(fontOf(shipped).bold());
+    const auto helvetica = whiteText(QStringLiteral("HOME"), QRectF(100, 500, 600, 120), 60);
+    for (const auto& element : TSDisplaySlide::ElementList{shipped, helvetica})
+        slide->addElement(element);
+    TSEditorController* editor = editOverlaySlide(delegate, slide);
+    ASSERT_TRUE(editor);
+    canvas = editor->canvasView();
+    TSInspectorController* inspector = editor->inspectorController();
+    ASSERT_TRUE(inspector);
+    struct Row {
+        const char* name;
+        std::shared_ptr<TSTextElement> text;
+        bool bold;
+    };
+    for (const Row& row : {Row{"the template's DejaVuSans, Bold", shipped, true}, Row{"Helvetica", helvetica, false}}) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(TSXPointer::click(globalCentreOf(row.text)));
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return selected() == QList<std::shared_ptr<TSDisplayElement>>{row.text}; }));
+        QAbstractButton* page = inspector->pageSelectorCell(TSInspectorController::TextPage);
+        ASSERT_TRUE(page);
+        if (!page->isChecked()) {
+            ASSERT_TRUE(TSXPointer::click(page->mapToGlobal(page->rect().center())));
+        }
+        QAbstractButton* bold = inspector->boldButton();
+        QAbstractButton* italic = inspector->italicButton();
+        ASSERT_TRUE(bold && italic);
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return bold->isVisible(); }));
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return bold->isEnabled(); })) << "B greyed";
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return italic->isEnabled(); })) << "I greyed";
+        ASSERT_EQ(fontOf(row.text).bold(), row.bold);
+        const QString family = fontOf(row.text).family();
+        ASSERT_TRUE(TSXPointer::click(bold->mapToGlobal(bold->rect().center())));
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return fontOf(row.text).bold() != row.bold; })) << "B changes the text";
+        EXPECT_EQ(fontOf(row.text).family(), family) << "the family stays";
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return italic->isEnabled(); }));
+        ASSERT_TRUE(TSXPointer::click(italic->mapToGlobal(italic->rect().center())));
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return fontOf(row.text).italic(); })) << "I changes the text";
+        // What Format > Bold does: the weight back.
+        clickMenu(delegate, "formatBold");
+        EXPECT_EQ(fontOf(row.text).bold(), row.bold);
+    }
     delegate.applicationWillTerminate();
 }

@@ -379,3 +379,97 @@ TEST(TSSettingsNotesEndToEnd, AboutAndTheAdvertisementReportStayOnTheScreen)
     SportsSettingsDialogs::setShared(nullptr);
     delegate->applicationWillTerminate();
 }
+
+// The custom sport's inspector says only the last refusal, and says it at
+// once: a Min above the Max, then a title another control has, each refused
+// with its own note in place of the one before; an accepted edit takes the
+// note away.
+TEST(TSSettingsNotesEndToEnd, ANoteSaysTheLastRefusalAndGoes)
+{
+    resetAppState();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    TSQuietSportsDialogs sportsDialogs;
+    SportsSettingsDialogs::setShared(&sportsDialogs);
+    ScriptedDialogs dialogs;
+    auto delegate = std::make_unique<TSAppDelegate>(&dialogs);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    delegate->action(QStringLiteral("showSportsSelector"))->trigger();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate->sportSelectorWindow() && delegate->sportSelectorWindow()->isVisible(); }, 5000));
+    auto* tile = delegate->sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("CustomButton"));
+    ASSERT_TRUE(tile);
+    ASSERT_TRUE(click(tile));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return dynamic_cast<CustomSportViewController*>(delegate->sportViewController()); }, 5000));
+    auto* custom = dynamic_cast<CustomSportViewController*>(delegate->sportViewController());
+    maximise(delegate->window());
+    ASSERT_TRUE(click(custom->editSettingsButton()));
+    ASSERT_TRUE(clickSettingsRow(custom->editorController(), QStringLiteral("Custom Controls")));
+    auto* page = dynamic_cast<CustomEditorViewController*>(custom->editorController()->customEditorPage());
+    ASSERT_TRUE(page);
+    CustomEditorTeamViewController* teams = page->customTeamEditorController();
+    QToolButton* add = teams->pullDownMenuButton();
+    ASSERT_TRUE(chooseFromMenu(add, QStringLiteral("Single")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return teams->controls() && teams->controls()->size() == 1; }, 3000));
+    ASSERT_TRUE(chooseFromMenu(add, QStringLiteral("Single")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return teams->controls() && teams->controls()->size() == 2 && teams->inspectorViewContainer(); }, 3000));
+    const auto second = teams->controls()->value(1);
+    const QString taken = teams->controls()->value(0)->title().value_or(QString());
+    const QString own = second->title().value_or(QString());
+    ASSERT_NE(taken, own);
+    auto field = [&](const char* name) {
+        return teams->inspectorViewContainer() ? teams->inspectorViewContainer()->findChild<QLineEdit*>(QString::fromLatin1(name)) : nullptr;
+    };
+    // The notes shown, by name, with their texts.
+    auto notes = [&] {
+        QStringList shown;
+        if (QWidget* inspector = teams->inspectorViewContainer())
+            for (QLabel* note : inspector->findChildren<QLabel*>())
+                if (note->objectName().endsWith(QLatin1String("StatusLabel")) && note->isVisible() && !note->text().isEmpty())
+                    shown << note->objectName() + QLatin1Char('=') + note->text();
+        return shown;
+    };
+    auto typeInto = [&](const char* name, const QString& text) {
+        QLineEdit* f = field(name);
+        if (!f || !click(f) || !TSTestSupport::waitUntil([&] { return f->hasFocus(); }, 3000))
+            return false;
+        return key(QStringLiteral("ctrl+a")) && type(text) && key(QStringLiteral("Return"));
+    };
+    const QString range = QStringLiteral("rangeStatusLabel=Min cannot be above Max (a Max of 0 or empty is no limit).");
+
+    ASSERT_TRUE(typeInto("maxField", QStringLiteral("5")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return second->max() == 5; }, 3000));
+    settle(100);
+    EXPECT_EQ(notes(), QStringList()) << "an accepted Max says nothing";
+    ASSERT_TRUE(typeInto("minField", QStringLiteral("9")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return notes() == QStringList{range}; }, 3000)) << notes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(second->min(), 0);
+
+    // The first refused title: its note at once, in place of the Min's.
+    ASSERT_TRUE(typeInto("titleField", taken));
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] {
+            const QStringList shown = notes();
+            return shown.size() == 1 && shown.first().startsWith(QLatin1String("titleStatusLabel=Another control of this panel is called"));
+        },
+        3000))
+        << notes().join(QLatin1Char('|')).toStdString();
+    settle(200);
+    EXPECT_EQ(notes().size(), 1) << notes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(second->title().value_or(QString()), own) << "refused";
+    ASSERT_TRUE(field("titleField"));
+    EXPECT_EQ(field("titleField")->text(), own);
+
+    // A valid Initial: the note goes.
+    ASSERT_TRUE(typeInto("initialField", QStringLiteral("3")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return second->initial() == 3; }, 3000));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return notes().isEmpty(); }, 3000)) << notes().join(QLatin1Char('|')).toStdString();
+
+    // The Min refused again, then a valid Min: said, then gone.
+    ASSERT_TRUE(typeInto("minField", QStringLiteral("7")));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return notes() == QStringList{range}; }, 3000)) << notes().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(typeInto("minField", QStringLiteral("2")));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return second->min() == 2; }, 3000));
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return notes().isEmpty(); }, 3000)) << notes().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(click(custom->editSettingsButton()));
+    SportsSettingsDialogs::setShared(nullptr);
+    delegate->applicationWillTerminate();
+}
