@@ -115,16 +115,16 @@ public:
             m_fonts.clear();
             m_count = 0;
         }
-        const QString key = requested + QChar(0x1f) + QString::fromLatin1(header.toHex()) + QChar(0x1f) + font.styleName()
-            + QChar(0x1f) + QString::number(font.pixelSize(), 'g', 17) + QChar(0x1f) + QString::number(font.weight())
-            + QChar(0x1f) + QString::number(int(font.style()));
+        QByteArray key = requested.toUtf8();
+        key += '\x1f' + header + '\x1f' + font.styleName().toUtf8() + '\x1f' + QByteArray::number(font.pixelSize(), 'g', 17)
+            + '\x1f' + QByteArray::number(font.weight()) + '\x1f' + QByteArray::number(int(font.style()));
         return &m_fonts[key];
     }
     void added() { ++m_count; }
 
 private:
     static constexpr int kMaximum = 20000;
-    QHash<QString, QHash<quint32, QPainterPath>> m_fonts;
+    QHash<QByteArray, QHash<quint32, QPainterPath>> m_fonts;
     int m_count = 0;
 };
 
