@@ -73,12 +73,19 @@ public:
 
     bool start()
     {
+        m_output.clear();
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::MergedChannels);
         m_process->setProcessEnvironment(m_environment);
         m_process->setWorkingDirectory(m_home.path());
         m_process->start(QStringLiteral(TS_DRIVEN_PROGRAM), {m_bundle});
         return m_process->waitForStarted(10000);
+    }
+    // SIGTERM, as a logout or a service manager ends the program.
+    void terminate()
+    {
+        if (m_process)
+            m_process->terminate();
     }
     bool isRunning() const { return m_process && m_process->state() != QProcess::NotRunning; }
     // Waits, with this process's events served (its clipboard, its page

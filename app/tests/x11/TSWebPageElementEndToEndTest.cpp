@@ -4,7 +4,8 @@
 // this test serves on 127.0.0.1, waits until the page shows on the element,
 // and quits with Ctrl+Q > OK by real keys and clicks; once with the element
 // on the slide, once with it deleted by the Delete key and its undo step
-// kept. The program must end with status 0 and leave no crash report.
+// kept; and the program started again with that element stored, ended by
+// SIGTERM. The program must end with status 0 and leave no crash report.
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
@@ -78,5 +79,22 @@ TEST(TSWebPageElementEndToEnd, AQuitWithAWebPageOnASlideEndsCleanly)
         EXPECT_EQ(program.exitCode(), 0) << said;
         EXPECT_EQ(program.crashReports().join(QLatin1Char(' ')).toStdString(), "") << said;
         EXPECT_FALSE(program.output().contains(QLatin1String("Segmentation fault"))) << said;
+        if (QLatin1String(script) != QLatin1String("webpage"))
+            continue;
+
+        // The element kept on the overlay's slide: the next start, without
+        // an operator, shows its page again (the page asked for once more),
+        // and SIGTERM ends the program as a quit does.
+        const int asked = server.answered();
+        program.setVariable(QStringLiteral("TS_DRIVEN_SCRIPT"), QString());
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(TSTestSupport::waitUntil(
+            [&] { return server.answered() > asked && program.output().contains(QLatin1String("start-up took")); }, 120000))
+            << "the page was not asked for again\n" << program.output().right(6000).toStdString();
+        program.terminate();
+        ASSERT_TRUE(program.waitForEnd(120000)) << program.output().right(6000).toStdString();
+        EXPECT_TRUE(program.endedNormally()) << program.output().right(6000).toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << program.output().right(6000).toStdString();
+        EXPECT_EQ(program.crashReports().join(QLatin1Char(' ')).toStdString(), "") << program.output().right(6000).toStdString();
     }
 }
