@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QCursor>
 #include <QDate>
@@ -821,6 +822,8 @@ void TSAppDelegate::buildMenus()
     auto validateUndo = [this] { validateEditMenuItems(); };
     connect(edit, &QMenu::aboutToShow, this, validateUndo);
     connect(qApp, &QApplication::focusChanged, this, validateUndo);
+    // Another program's copy enables Paste for the very next Ctrl+V.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, validateUndo);
     for (const QString& name : {TSUndoManagerDidUndoChangeNotification, TSUndoManagerDidRedoChangeNotification,
                                 TSUndoManagerDidOpenUndoGroupNotification, TSUndoManagerDidCloseUndoGroupNotification})
         m_notificationTokens.push_back(TSNotificationCenter::defaultCenter().addObserverForName(

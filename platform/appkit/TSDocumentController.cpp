@@ -266,6 +266,25 @@ bool TSDocumentController::saveAllDocuments()
     return all;
 }
 
+void TSDocumentController::closeAllDocuments()
+{
+    for (const auto& document : std::vector(m_documents)) {
+        if (document->hasAutosavePending()) {
+            TSError error;
+            if (!document->autosaveNow(&error))
+                presentError(error);
+        }
+        if (TSUndoManager* undo = document->undoManager())
+            undo->removeAllActions();
+        removeDocument(document);
+    }
+    if (const std::shared_ptr<TSDocument> current = m_current.lock()) {
+        if (TSUndoManager* undo = current->undoManager())
+            undo->removeAllActions();
+        setCurrentDocument(nullptr);
+    }
+}
+
 TSUndoManager* TSDocumentController::currentDocumentsUndoManager() const
 {
     const std::shared_ptr<TSDocument> current = m_current.lock();

@@ -80,6 +80,12 @@ public:
     // Saves every edited document that has a file; false when one failed
     // (each failure is presented).
     bool saveAllDocuments();
+    // Closes every open document, as the program ends: a document whose
+    // autosave is pending is written first (a failure is presented), its
+    // undo steps are removed (they may hold elements deleted from it) and the
+    // controller lets go of it, the current document too. A document no one
+    // else holds is freed here, not when the controller is.
+    void closeAllDocuments();
 
     // The document the operator works on (the slide editor's); observers
     // hear every change, removal of the document included.

@@ -93,27 +93,38 @@ std::vector<ParagraphSpan> paragraphs(const QString& text)
 // file runs the font's hinting program each time, and a board's texts are
 // drawn again at every change of a value. Keyed by the font asked for (its
 // size, weight, stretch and the like) and the font the glyph came from (a
-// fallback font for a character the first one lacks).
+// fallback font for a character the first one lacks), told apart by its
+// file's header table (which holds the whole file's checksum) and its face.
+// The font's family name is not read: a glyph run of characters that no font
+// has comes with a stand-in font that has none, and asking it for one
+// crashes. A font without a header table (that stand-in, a font of another
+// format) is not kept: its outlines are made each time.
 class GlyphOutlines {
 public:
-    // The outlines of one font's glyphs; valid until the next call.
-    QHash<quint32, QPainterPath>& of(const QString& requested, const QRawFont& font)
+    // The outlines of one font's glyphs, valid until the next call; null for
+    // a font whose outlines are not kept.
+    QHash<quint32, QPainterPath>* of(const QString& requested, const QRawFont& font)
     {
+        if (!font.isValid())
+            return nullptr;
+        const QByteArray header = font.fontTable("head");
+        if (header.isEmpty())
+            return nullptr;
         // A bound on what a long run of ever new fonts and sizes keeps.
         if (m_count > kMaximum) {
             m_fonts.clear();
             m_count = 0;
         }
-        const QString key = requested + QChar(0x1f) + font.familyName() + QChar(0x1f) + font.styleName() + QChar(0x1f)
-            + QString::number(font.pixelSize(), 'g', 17) + QChar(0x1f) + QString::number(font.weight()) + QChar(0x1f)
-            + QString::number(int(font.style()));
-        return m_fonts[key];
+        QByteArray key = requested.toUtf8();
+        key += '\x1f' + header + '\x1f' + font.styleName().toUtf8() + '\x1f' + QByteArray::number(font.pixelSize(), 'g', 17)
+            + '\x1f' + QByteArray::number(font.weight()) + '\x1f' + QByteArray::number(int(font.style()));
+        return &m_fonts[key];
     }
     void added() { ++m_count; }
 
 private:
     static constexpr int kMaximum = 20000;
-    QHash<QString, QHash<quint32, QPainterPath>> m_fonts;
+    QHash<QByteArray, QHash<quint32, QPainterPath>> m_fonts;
     int m_count = 0;
 };
 
@@ -125,16 +136,21 @@ QPainterPath glyphPath(const QTextLine& line, qsizetype from, qsizetype length, 
     const QList<QGlyphRun> runs = line.glyphRuns(int(from), int(length));
     for (const QGlyphRun& run : runs) {
         const QRawFont font = run.rawFont();
-        QHash<quint32, QPainterPath>& glyphs = outlines.of(requested, font);
+        QHash<quint32, QPainterPath>* glyphs = outlines.of(requested, font);
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < indexes.size(); ++i) {
-            auto it = glyphs.find(indexes[i]);
-            if (it == glyphs.end()) {
-                it = glyphs.insert(indexes[i], font.pathForGlyph(indexes[i]));
-                outlines.added();
+        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
+            QPainterPath glyph;
+            if (glyphs) {
+                auto it = glyphs->find(indexes[i]);
+                if (it == glyphs->end()) {
+                    it = glyphs->insert(indexes[i], font.pathForGlyph(indexes[i]));
+                    outlines.added();
+                }
+                glyph = *it;
+            } else if (font.isValid()) {
+                glyph = font.pathForGlyph(indexes[i]);
             }
-            QPainterPath glyph = *it;
             glyph.translate(positions[i] + offset);
             path.addPath(glyph);
         }

@@ -117,11 +117,16 @@ std::optional<QStringList> TSSpellChecker::learnedWordsFromData(const QByteArray
             *damage = QStringLiteral("the word list is not UTF-8 text");
         return std::nullopt;
     }
+    // The words seen are looked up in a set: a list of tens of thousands
+    // of words is read in one pass.
     QStringList words;
+    QSet<QString> seen;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         const QString word = line.trimmed();
-        if (!word.isEmpty() && !words.contains(word))
-            words.append(word);
+        if (word.isEmpty() || seen.contains(word))
+            continue;
+        seen.insert(word);
+        words.append(word);
     }
     return words;
 }

@@ -165,6 +165,12 @@ bool TSWebEngineSnapshotter::snapshot(QImage& image)
 void TSWebEngineSnapshotter::close()
 {
     m_client = nullptr;
+    // Past the application's end (an element freed by a static at exit) the
+    // browser engine has gone: its view is left as it is, never touched.
+    if (!QCoreApplication::instance()) {
+        (void)m_view.release();
+        return;
+    }
     QObject::disconnect(m_frameConnection);
     m_frameConnection = {};
     if (m_view) {

@@ -204,3 +204,46 @@ TEST_F(TSDocumentTest, SavingIsAtomicAndFailuresKeepTheOldFile)
     TSDocument plain;
     EXPECT_FALSE(plain.readFromData("x", kNoteType, &error)); // no reader: a failure, never success
 }
+
+// As the program ends: every open document closed while the application
+// still runs, an edit waiting for its autosave written first, the undo
+// steps (and what they hold, such as a deleted element) freed with the
+// documents, none left open or current.
+TEST_F(TSDocumentTest, ClosingEveryDocumentWritesPendingEditsAndFreesThemWithTheirUndoSteps)
+{
+    controller.setAutosavingDelay(3600);
+    ASSERT_TRUE(TSTestSupport::writeFile(path("edited.note"), "one"));
+    ASSERT_TRUE(TSTestSupport::writeFile(path("current.note"), "two"));
+    std::weak_ptr<NoteDocument> edited = open(path("edited.note"));
+    std::weak_ptr<NoteDocument> current = open(path("current.note"));
+    ASSERT_FALSE(edited.expired() || current.expired());
+    edited.lock()->undoManager()->beginUndoGrouping();
+    edited.lock()->setText(QStringLiteral("three"));
+    edited.lock()->undoManager()->endUndoGrouping();
+    ASSERT_TRUE(edited.lock()->hasAutosavePending());
+    // An undo step that holds an object the document no longer shows.
+    auto held = std::make_shared<QString>(QStringLiteral("deleted element"));
+    std::weak_ptr<QString> heldByUndo = held;
+    {
+        auto document = current.lock();
+        document->undoManager()->beginUndoGrouping();
+        document->undoManager()->registerUndo(document.get(), [held] { (void)held; });
+        document->undoManager()->endUndoGrouping();
+        controller.setCurrentDocument(document);
+    }
+    held.reset();
+    int currentChanges = 0;
+    const int token = controller.addCurrentDocumentObserver([&] { ++currentChanges; });
+
+    controller.closeAllDocuments();
+    controller.removeCurrentDocumentObserver(token);
+    controller.setAutosavingDelay(0.05);
+    EXPECT_EQ(TSTestSupport::readFile(path("edited.note")), QByteArray("three"));
+    EXPECT_EQ(TSTestSupport::readFile(path("current.note")), QByteArray("two"));
+    EXPECT_TRUE(controller.documents().empty());
+    EXPECT_EQ(controller.currentDocument(), nullptr);
+    EXPECT_EQ(currentChanges, 1);
+    EXPECT_TRUE(edited.expired());
+    EXPECT_TRUE(current.expired());
+    EXPECT_TRUE(heldByUndo.expired());
+}

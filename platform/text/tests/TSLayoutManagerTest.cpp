@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <thread>
 
 using namespace TSTextAttributeName;
@@ -290,4 +291,68 @@ TEST(TSLayoutManager, AFallbackFontsGlyphIsNotTheFirstFontsGlyphOfTheSameNumber)
     ASSERT_GT(coverage(fresh).pixels, 0);
     EXPECT_EQ(draw(TSAttributedString(mark, attributes()), TSTextDrawAll), fresh)
         << mark.toStdString() << " after " << twin.toStdString();
+}
+
+namespace {
+
+// Text as another program's clipboard gives it: bytes read as UTF-8 (with
+// replacement characters) and as Latin-1, and characters of every plane.
+QList<std::pair<const char*, QString>> textsOfAnyCharacters()
+{
+    QList<std::pair<const char*, QString>> rows;
+    std::mt19937 random(122);
+    QByteArray bytes(3000, Qt::Uninitialized);
+    for (char& b : bytes)
+        b = char(random() & 0xff);
+    rows.append({"random bytes as UTF-8", QString::fromUtf8(bytes)});
+    rows.append({"random bytes as Latin-1", QString::fromLatin1(bytes)});
+    for (char32_t plane = 0; plane <= 0x10; ++plane) {
+        QString text;
+        for (char32_t c = plane << 16; c < ((plane + 1) << 16); c += 97)
+            text += QString::fromUcs4(&c, 1);
+        rows.append({"a plane", text});
+    }
+    QString surrogates;
+    for (char16_t c = 0xD800; c < 0xE000; c += 37)
+        surrogates += QChar(c);
+    surrogates += QLatin1Char('A') + QChar(0xDC00) + QLatin1Char('B') + QChar(0xD800);
+    rows.append({"lone surrogates", surrogates});
+    QString controls;
+    for (char16_t c = 0; c < 0x20; ++c)
+        controls += QChar(c);
+    controls += QStringLiteral("\u007F\u0085\u200B\u200E\u200F\u202A\u202B\u202E\u2066\u2067\u2069\uFEFF\uFFFC\uFFFD\uFFFE\uFFFF");
+    rows.append({"control and format characters", controls + controls});
+    rows.append({"marks on marks", QStringLiteral("a") + QString(400, QChar(0x0301)) + QStringLiteral("\u0E01") +
+                                       QString(200, QChar(0x0E49))});
+    rows.append({"one long word", QString(5000, QChar(u'W'))});
+    return rows;
+}
+
+} // namespace
+
+// Text of any characters is laid out and drawn, twice, at the sizes and
+// faces a text element uses; characters no font draws are left out, never a
+// crash.
+TEST(TSLayoutManager, TextOfAnyCharactersIsDrawn)
+{
+    for (const auto& [name, text] : textsOfAnyCharacters()) {
+        SCOPED_TRACE(name);
+        for (double size : {12.0, 48.0}) {
+            QVariantMap a = attributes(size);
+            QFont f = a.value(font).value<QFont>();
+            f.setBold(size > 20);
+            a[font] = f;
+            const TSAttributedString string(text, a);
+            TSLayoutManager manager;
+            manager.setContainerSize(QSizeF(400, 300));
+            for (int pass = 0; pass < 2; ++pass) {
+                QImage image = canvas(420, 320);
+                QPainter painter(&image);
+                const auto layout = manager.layout(string);
+                layout->draw(&painter, QPointF(10, 10), TSTextDrawAll);
+                painter.end();
+                EXPECT_LE(layout->glyphRange().end(), string.length());
+            }
+        }
+    }
 }
