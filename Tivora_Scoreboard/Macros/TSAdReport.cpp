@@ -1,6 +1,6 @@
 #include "TSAdReport.h"
 
-#include "TSClock.h"
+#include "TSClockText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -137,7 +137,7 @@ QString TSAdReport::durationString() const
         for (const auto& child : m_children)
             seconds += child->duration();
     }
-    return TSClock::stringFromSeconds(double(seconds), 2, 0);
+    return TSClockText::stringFromSeconds(double(seconds), 2, 0);
 }
 
 QString TSAdReport::impressionString() const { return QString::number(numberOfChildren()); }
