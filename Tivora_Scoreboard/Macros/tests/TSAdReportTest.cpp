@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <limits>
+
 namespace {
 
 class AdReportTest : public ::testing::Test {
@@ -131,6 +133,27 @@ TEST_F(AdReportTest, ReadsWhatTheSportScreenLogs)
     EXPECT_EQ(first->children().first()->children().at(1)->title(), QStringLiteral("07:15:12 PM"));
     EXPECT_EQ(first->durationString(), QStringLiteral("0:00:17"));
     EXPECT_EQ(top->children().at(1)->children().first()->titleString(), QStringLiteral("B.png"));
+}
+
+// Found by the ad log's fuzz target's kind of input: durations whose sums
+// are past what the report can count stop at the largest, for a file and
+// for a day, and are not read as negative.
+TEST_F(AdReportTest, DurationsPastTheLargestStopThere)
+{
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    const auto oneFile = TSAdReport::reportFromFile(QStringLiteral(TS_MACROS_FIXTURES "/DurationsPastTheLargest.log"));
+    ASSERT_EQ(oneFile->count(), 1);
+    const auto file = oneFile->children().first()->children().first();
+    EXPECT_EQ(file->count(), 12);
+    EXPECT_EQ(file->duration(), largest);
+    EXPECT_FALSE(file->durationString().startsWith(u'-')) << file->durationString().toStdString();
+
+    const auto manyFiles = TSAdReport::reportFromFile(QStringLiteral(TS_MACROS_FIXTURES "/DayPastTheLargest.log"));
+    ASSERT_EQ(manyFiles->count(), 1);
+    const auto day = manyFiles->children().first();
+    ASSERT_EQ(day->count(), 12);
+    EXPECT_LT(day->children().first()->duration(), largest / 9);
+    EXPECT_EQ(day->durationString(), file->durationString());
 }
 
 // The fuzz target's seeds are logs as the sport screen writes them; a change
