@@ -502,6 +502,9 @@ TEST_F(AudioBinViewTest, ThePlayButtonStartsTheSelectedRowAndTheMeterLightsForMo
     } kinds[] = {
         {"mono AAC", "mono.m4a", {"-ac", "1", "-c:a", "aac"}},
         {"mono AAC at 22.05 kHz", "mono22.m4a", {"-ac", "1", "-ar", "22050", "-c:a", "aac"}},
+        {"mono AAC at 48 kHz", "mono48.m4a", {"-ac", "1", "-ar", "48000", "-c:a", "aac"}},
+        {"mono AAC at 8 kHz", "mono8.m4a", {"-ac", "1", "-ar", "8000", "-c:a", "aac"}},
+        {"mono AAC at 96 kHz", "mono96.m4a", {"-ac", "1", "-ar", "96000", "-c:a", "aac"}},
         {"mono AAC stream", "mono.aac", {"-ac", "1", "-c:a", "aac"}},
         {"mono MP3", "mono.mp3", {"-ac", "1", "-c:a", "libmp3lame"}},
         {"mono AAC with its cover",
