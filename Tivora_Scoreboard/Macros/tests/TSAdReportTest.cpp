@@ -135,7 +135,7 @@ TEST_F(AdReportTest, ReadsWhatTheSportScreenLogs)
     EXPECT_EQ(top->children().at(1)->children().first()->titleString(), QStringLiteral("B.png"));
 }
 
-// Found by the ad log's fuzz target's kind of input: durations whose sums
+// A damaged log (an input of the ad log fuzz target's kind): durations whose sums
 // are past what the report can count stop at the largest, for a file and
 // for a day, and are not read as negative.
 TEST_F(AdReportTest, DurationsPastTheLargestStopThere)
