@@ -251,6 +251,14 @@ void TivAudioBinController::togglePlayback()
 
 void TivAudioBinController::play()
 {
+    // Nothing to resume: the one selected row starts, as a click on it does.
+    if (!m_trackingHandler) {
+        const QList<int> rows = selectedRows();
+        if (rows.size() == 1 && rows.first() < displayedList().size()) {
+            startCueAtRow(rows.first());
+            return;
+        }
+    }
     m_playPauseImage = QStringLiteral("whitePause");
     if (m_trackingHandler)
         m_trackingHandler->play();

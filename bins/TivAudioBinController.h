@@ -172,6 +172,7 @@ public:
     void togglePlayback();
     void remotePlayPause() { togglePlayback(); }
     std::shared_ptr<TSAudioCue> currentSongCue() const;
+    // Resumes the tracked song; with none, starts the one selected row.
     void play();
     void pause();
     void rewind();

@@ -221,6 +221,10 @@ std::optional<quint64> TSCommModuleConnectionWrapper::preselectedBehavior() cons
 
 void TSCommModuleConnectionWrapper::loadConfigViewForHardware(const TSHardwareCommunicatorClass& hardware, quint64 behavior)
 {
+    if (m_edit) {
+        chooseInSheet(hardware, behavior);
+        return;
+    }
     auto current = m_parser->hardwareCommunicator();
     if (current && current->className() == hardware.className && m_parser->behavior() == behavior)
         return;
@@ -237,6 +241,35 @@ void TSCommModuleConnectionWrapper::loadConfigViewForHardware(const TSHardwareCo
     emit isConfiguredChanged();
     emit isConnectedChanged();
     emit deviceHardwareChanged();
+}
+
+void TSCommModuleConnectionWrapper::chooseInSheet(const TSHardwareCommunicatorClass& hardware, quint64 behavior)
+{
+    Edit& edit = *m_edit;
+    if (edit.pending && edit.pending->className() == hardware.className && m_parser->behavior() == behavior)
+        return;
+    if (!hardware.create)
+        return;
+    m_parser->setBehavior(behavior);
+    auto current = m_parser->hardwareCommunicator();
+    auto made = hardware.create();
+    made->setParser(m_parser);
+    edit.pendingIsCopy = false;
+    if (current && current->className() == hardware.className && behavior == edit.behavior) {
+        // The device's own kind: the sheet edits a copy of its settings.
+        if (made->restoreConnectionProperties(current->serializedConnectionProperties()))
+            edit.pendingIsCopy = true;
+        else
+            made = current; // a kind that cannot be copied is edited in place
+    }
+    edit.pending = made;
+}
+
+std::shared_ptr<TSHardwareCommunicator> TSCommModuleConnectionWrapper::configuredCommunicator() const
+{
+    if (m_edit && m_edit->pending)
+        return m_edit->pending;
+    return m_parser->hardwareCommunicator();
 }
 
 void TSCommModuleConnectionWrapper::configureAction()
@@ -285,18 +318,10 @@ void TSCommModuleConnectionWrapper::cancelConfiguration()
     const Edit edit = *std::exchange(m_edit, std::nullopt);
     setReconnect(edit.reconnect);
     m_parser->setBehavior(edit.behavior);
-    auto current = m_parser->hardwareCommunicator();
-    if (edit.communicator && !edit.communicator->restoreConnectionProperties(edit.settings))
+    // Only a kind that cannot be copied was edited in place.
+    if (edit.communicator && edit.pending == edit.communicator
+        && !edit.communicator->restoreConnectionProperties(edit.settings))
         qCWarning(lcCommManager, "%s cannot take back its settings", qPrintable(edit.communicator->className()));
-    if (current != edit.communicator) {
-        // Another kind was chosen: the one it replaced comes back.
-        if (current)
-            current->deactivate();
-        m_parser->setHardwareCommunicator(edit.communicator);
-        observeCommunicator();
-        if (edit.communicator && edit.wasOpen)
-            connectAction();
-    }
     emit isConfiguredChanged();
     emit isConnectedChanged();
     emit deviceHardwareChanged();
@@ -305,12 +330,31 @@ void TSCommModuleConnectionWrapper::cancelConfiguration()
 
 void TSCommModuleConnectionWrapper::saveAction()
 {
-    const bool wasOpen = m_edit && m_edit->wasOpen;
-    m_edit.reset();
+    bool wasOpen = false;
+    if (m_edit) {
+        const Edit edit = *std::exchange(m_edit, std::nullopt);
+        wasOpen = edit.wasOpen;
+        auto current = m_parser->hardwareCommunicator();
+        if (edit.pending && edit.pending != current) {
+            if (edit.pendingIsCopy && current) {
+                if (!current->restoreConnectionProperties(edit.pending->serializedConnectionProperties()))
+                    qCWarning(lcCommManager, "%s cannot take its new settings", qPrintable(current->className()));
+            } else {
+                // The replaced communicator's port is closed, not left open behind the device.
+                if (current)
+                    current->deactivate();
+                m_parser->setHardwareCommunicator(edit.pending);
+                observeCommunicator();
+                emit deviceHardwareChanged();
+            }
+        }
+    }
     emit isConfiguredChanged();
     emit isConnectedChanged();
     if (auto communicator = m_parser->hardwareCommunicator())
         communicator->updateFromConfig();
+    emit deviceHardwareChanged();
+    emit connectButtonLabelChanged();
     emit saveRequested(this);
     // "Connect automatically" holds from the save on, not only at the next
     // start; a line that was open (replaced by another kind) opens again.

@@ -69,18 +69,23 @@ public:
     std::optional<quint64> preselectedBehavior() const;
     // Makes the parser use a communicator of that class with that behaviour;
     // keeps the communicator when both are unchanged. A replaced communicator
-    // is disconnected first.
+    // is disconnected first. While a sheet is open the choice is the sheet's
+    // (configuredCommunicator()) and reaches the device at saveAction().
     void loadConfigViewForHardware(const TSHardwareCommunicatorClass& hardware, quint64 behavior);
+    // The communicator whose settings the open sheet shows: a copy of the
+    // device's, or one of the kind chosen there; the device's own otherwise.
+    std::shared_ptr<TSHardwareCommunicator> configuredCommunicator() const;
     // Opens the configuration: applies the preselected choices.
     void configureAction();
-    // The configuration sheet opens: what it may change is kept, so that
-    // cancelConfiguration() can put it back.
+    // The configuration sheet opens: the device, its line and the list's row
+    // stay as saved while the sheet edits a communicator of its own.
     void beginConfiguration();
-    // The sheet was cancelled: the communicator, its settings, the behaviour
-    // and "Connect automatically" are as before, the line open if it was.
+    // The sheet was cancelled: the behaviour and "Connect automatically" are
+    // as before; the device never saw the sheet's communicator.
     void cancelConfiguration();
-    // Takes over the edited settings and asks for the device list to be
-    // written; a line that was open is opened on them.
+    // Takes over the edited settings (the sheet's communicator, or its
+    // settings into the device's own of that kind) and asks for the device
+    // list to be written; a line that was open is opened on them.
     void saveAction();
 
     // A copy of a protocol command whose parameters hold the values the
@@ -124,6 +129,7 @@ private:
     void startPortWatch();
     void stopPortWatch();
     void checkPort();
+    void chooseInSheet(const TSHardwareCommunicatorClass& hardware, quint64 behavior);
 
     std::shared_ptr<TSProtocolParser> m_parser;
     QString m_deviceLabel;
@@ -142,6 +148,9 @@ private:
         quint64 behavior = 0;
         bool reconnect = false;
         bool wasOpen = false;
+        // The sheet's communicator, and whether it is a copy of the device's.
+        std::shared_ptr<TSHardwareCommunicator> pending;
+        bool pendingIsCopy = false;
     };
     std::optional<Edit> m_edit; // while a configuration sheet is open
 };

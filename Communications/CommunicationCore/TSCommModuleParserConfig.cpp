@@ -97,7 +97,7 @@ void TSCommModuleParserConfig::chooseHardwareOrBehavior(bool byUser)
 
 void TSCommModuleParserConfig::loadConfigView()
 {
-    auto communicator = m_wrapper->parser()->hardwareCommunicator();
+    auto communicator = m_wrapper->configuredCommunicator();
     if (!communicator || communicator == m_installedFor.lock())
         return;
     QWidget* view = TSCommSetupViews::setupView(communicator.get());

@@ -1,6 +1,6 @@
 #include "TSAdReport.h"
 
-#include "TSClock.h"
+#include "TSClockText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -121,7 +121,21 @@ void TSAdReport::addChild(const std::shared_ptr<TSAdReport>& child)
     didChangeValuesAtIndexes(TSKeyValueChangeKind::Insertion, index, QStringLiteral("children"));
 }
 
-void TSAdReport::increaseDurationBy(qint64 seconds) { setDuration(m_duration + seconds); }
+namespace {
+
+// A damaged log may hold durations whose sum is past what a qint64 holds:
+// the sum stops at the largest (or smallest) one.
+qint64 saturatedSum(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
+
+} // namespace
+
+void TSAdReport::increaseDurationBy(qint64 seconds) { setDuration(saturatedSum(m_duration, seconds)); }
 
 QString TSAdReport::titleString() const
 {
@@ -135,9 +149,9 @@ QString TSAdReport::durationString() const
     if (m_isRoot) {
         seconds = 0;
         for (const auto& child : m_children)
-            seconds += child->duration();
+            seconds = saturatedSum(seconds, child->duration());
     }
-    return TSClock::stringFromSeconds(double(seconds), 2, 0);
+    return TSClockText::stringFromSeconds(double(seconds), 2, 0);
 }
 
 QString TSAdReport::impressionString() const { return QString::number(numberOfChildren()); }

@@ -1004,6 +1004,133 @@ TEST_F(TSCommunicationsPaneTest, ATypedPortIsShownWholeAndConnectAutomaticallyCo
     delegate.applicationWillTerminate();
 }
 
+// The device list shows the device as saved while its sheet is open: the
+// kind, settings and line chosen there reach the row (and the line) at Save,
+// and a cancelled sheet leaves them as they were.
+TEST_F(TSCommunicationsPaneTest, TheListShowsWhatIsSavedAndTheSheetsEditsReachItAtSave)
+{
+    int master = -1, slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    const quint16 first = TSTestSupport::claimPort(), second = TSTestSupport::claimPort();
+    ASSERT_TRUE(first && second);
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    delegate.initCommModule();
+    auto manager = TSCommModuleConnectionManager::sharedConnectionManager();
+    TSTestSupport::processEventsFor(300);
+    TSCommunicationsPrefController* pane = openPane(delegate);
+    ASSERT_TRUE(pane);
+    auto row = [&] {
+        QTreeWidgetItem* item = pane->deviceList()->topLevelItem(0);
+        return item ? item->text(2) + QLatin1Char('|') + item->text(3) : QString();
+    };
+    // Every queued refresh of the row has run.
+    auto settled = [&] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return row();
+    };
+    auto typePort = [](TSCommModuleParserConfig* sheet, quint16 port) {
+        auto* field = sheet->installedConfigView()->findChild<QSpinBox*>(QStringLiteral("portField"));
+        ASSERT_TRUE(field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::number(port));
+        QTest::keyClick(field, Qt::Key_Tab);
+    };
+    auto chooseHardware = [](TSCommModuleParserConfig* sheet, const QString& kind) {
+        sheet->hardwarePopup()->setFocus();
+        QTest::keyClicks(sheet->hardwarePopup(), kind);
+        ASSERT_EQ(sheet->hardwarePopup()->currentText(), kind);
+        ASSERT_TRUE(sheet->installedConfigView());
+    };
+    auto reopen = [&] {
+        select(pane, 0);
+        QTest::mouseClick(pane->configureButton(), Qt::LeftButton);
+        EXPECT_TRUE(TSTestSupport::waitUntil([&] { return pane->configurationSheet() && pane->configurationSheet()->isVisible(); }));
+        return pane->configurationSheet();
+    };
+
+    // A new device: not configured until its sheet is saved.
+    TSCommModuleParserConfig* sheet = addDevice(pane, QStringLiteral("Daktronics"));
+    ASSERT_TRUE(sheet);
+    const QString unsaved = settled();
+    EXPECT_EQ(unsaved, QStringLiteral("Not configured|"));
+    chooseHardware(sheet, QStringLiteral("Network (UDP)"));
+    EXPECT_EQ(settled(), unsaved) << "UDP chosen, not saved";
+    typePort(sheet, first);
+    EXPECT_EQ(settled(), unsaved) << "a port typed, not saved";
+    EXPECT_FALSE(manager->connectionWrappers().first()->isConfigured());
+    if (!sheet->reconnectButton()->isChecked())
+        QTest::mouseClick(sheet->reconnectButton(), Qt::LeftButton);
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+    const QString listening = QStringLiteral("Any:%1|Listening").arg(first);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return settled() == listening; })) << row().toStdString();
+    auto udp = std::dynamic_pointer_cast<TSUDPNetworkHardwareCommunicator>(
+        manager->connectionWrappers().first()->parser()->hardwareCommunicator());
+    ASSERT_TRUE(udp);
+    const QByteArray savedUdp = readAll(devicesFile());
+    EXPECT_TRUE(savedUdp.contains(QByteArray::number(first))) << savedUdp.toStdString();
+
+    // Another port typed: the row and the line stay on the saved one until Save.
+    sheet = reopen();
+    ASSERT_TRUE(sheet);
+    typePort(sheet, second);
+    EXPECT_EQ(settled(), listening);
+    EXPECT_TRUE(udp->isActive());
+    EXPECT_EQ(udp->portNum(), first);
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+    const QString moved = QStringLiteral("Any:%1|Listening").arg(second);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return settled() == moved; })) << row().toStdString();
+    EXPECT_EQ(manager->connectionWrappers().first()->parser()->hardwareCommunicator(), udp) << "the same kind is kept";
+    EXPECT_TRUE(readAll(devicesFile()).contains(QByteArray::number(second)));
+
+    // Serial chosen and a port typed, then Escape: nothing changed.
+    const QByteArray before = readAll(devicesFile());
+    sheet = reopen();
+    ASSERT_TRUE(sheet);
+    chooseHardware(sheet, QStringLiteral("Serial"));
+    EXPECT_EQ(settled(), moved) << "Serial chosen, not saved";
+    auto* field = sheet->installedConfigView()->findChild<QComboBox*>(QStringLiteral("interfacePopup"));
+    ASSERT_TRUE(field && field->lineEdit());
+    field->lineEdit()->setFocus();
+    field->lineEdit()->selectAll();
+    QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(settled(), moved) << "the port field emptied, not saved";
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+    EXPECT_EQ(settled(), moved);
+    EXPECT_TRUE(udp->isActive());
+    EXPECT_EQ(readAll(devicesFile()), before);
+
+    // Serial again, saved: the row shows the pty at Save, the UDP line is closed.
+    sheet = reopen();
+    ASSERT_TRUE(sheet);
+    chooseHardware(sheet, QStringLiteral("Serial"));
+    field = sheet->installedConfigView()->findChild<QComboBox*>(QStringLiteral("interfacePopup"));
+    ASSERT_TRUE(field && field->lineEdit());
+    field->lineEdit()->setFocus();
+    field->lineEdit()->selectAll();
+    QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(field->lineEdit(), QString::fromLocal8Bit(name));
+    EXPECT_EQ(settled(), moved) << "a serial port typed, not saved";
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !pane->configurationSheet(); }));
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return settled().startsWith(QString::fromLocal8Bit(name) + u'|'); }))
+        << row().toStdString();
+    EXPECT_FALSE(udp->isActive());
+    EXPECT_TRUE(readAll(devicesFile()).contains(QByteArray("interface=\"") + name + '"'));
+    select(pane, 0);
+    pane->removeButton()->click();
+    ::close(master);
+    ::close(slave);
+    delegate.applicationWillTerminate();
+}
+
 namespace {
 
 // Adds a Daktronics console on a serial port typed into its sheet, with
@@ -1840,7 +1967,9 @@ TEST_F(TSCommunicationsPaneTest, EscapeAndTheCloseBoxCancelTheDeviceSheet)
         if (way.otherKind) {
             sheet->hardwarePopup()->setFocus();
             QTest::keyClicks(sheet->hardwarePopup(), QStringLiteral("Serial"));
-            ASSERT_NE(wrapper->parser()->hardwareCommunicator(), udp);
+            // The sheet's line, not yet the device's.
+            ASSERT_NE(wrapper->configuredCommunicator(), udp);
+            ASSERT_EQ(wrapper->parser()->hardwareCommunicator(), udp);
         }
         sheet->setFocus();
         way.cancel(sheet);

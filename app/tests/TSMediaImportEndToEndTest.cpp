@@ -27,6 +27,7 @@
 #include "TSAppTestSupport.h"
 #include "TSAudioCue.h"
 #include "TSAudioHandler.h"
+#include "TSAudioLevelView.h"
 #include "TSBasketballWindowSupport.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
@@ -339,6 +340,93 @@ TEST_F(TSMediaImportEndToEndTest, ADroppedSoundPlaysFromItsRowAndTheClockReturns
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return elapsed->text() != QStringLiteral("00:00:00"); }, 10000)) << elapsed->text().toStdString();
     delegate.window()->grab().save(QDir::temp().filePath(QStringLiteral("ts-audio-bin-window.png")));
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return elapsed->text() == QStringLiteral("00:00:00"); }, 15000)) << elapsed->text().toStdString();
+    delegate.applicationWillTerminate();
+}
+
+// Mono and stereo AAC songs dropped on the audio bin, each selected without
+// playing it (Ctrl+click): the transport's play button starts it, and the
+// level meter lights while it plays.
+TEST_F(TSMediaImportEndToEndTest, ADroppedAACSongStartsFromThePlayButtonAndLightsTheMeter)
+{
+    const struct {
+        const char* name;
+        const char* channels;
+    } songs[] = {{"Mono", "1"}, {"Stereo", "2"}};
+    QList<QUrl> urls;
+    for (const auto& song : songs) {
+        const QString path = scratch.filePath(QString::fromLatin1(song.name) + QStringLiteral(".m4a"));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                                "sine=f=440:r=44100:d=14", "-ac", QString::fromLatin1(song.channels),
+                                                "-c:a", "aac", path});
+        ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0) << "ffmpeg could not make an AAC file";
+        urls << QUrl::fromLocalFile(path);
+    }
+    TSAppDelegate delegate(&dialogs);
+    launchIntoBasketball(delegate);
+    if (HasFatalFailure())
+        return;
+    TivAudioBinController* audio = delegate.audioBinController();
+    ASSERT_TRUE(audio);
+    auto* view = delegate.window()->findChild<TivAudioBinView*>();
+    ASSERT_TRUE(view);
+    if (!audio->selectedPlaylistNode()) {
+        audio->addPlaylist();
+        TSTestSupport::processEventsFor(50);
+    }
+    ASSERT_TRUE(audio->selectedPlaylistNode());
+    QTableView* table = view->contentsTableView();
+    ASSERT_TRUE(table);
+    if (table->width() == 0) {
+        QAction* open = menuBarAction(delegate, QStringLiteral("openAudioBin"));
+        ASSERT_TRUE(open);
+        open->trigger();
+        TSTestSupport::processEventsFor(100);
+    }
+    ASSERT_GT(table->width(), 0);
+    const qint64 before = audio->selectedPlaylistNode()->countOfChildren();
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at(20, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &drop);
+    ASSERT_TRUE(TSTestSupport::waitUntil(
+        [&] { return audio->selectedPlaylistNode()->countOfChildren() == before + qint64(std::size(songs)); }, 20000));
+    TSTestSupport::processEventsFor(100);
+    TSAudioLevelView* meter = view->audioLevelsView();
+    ASSERT_TRUE(meter);
+    for (const auto& song : songs) {
+        SCOPED_TRACE(song.name);
+        int row = -1;
+        const auto shown = audio->displayedList();
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (shown[i]->displayName() == QString::fromLatin1(song.name))
+                row = int(i);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(shown[row]->element()->audioType(), 0) << "fourteen seconds come in as a track";
+        ASSERT_FALSE(audio->currentSongCue());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, table->visualRect(table->model()->index(row, 0)).center());
+        TSTestSupport::processEventsFor(50);
+        ASSERT_EQ(audio->selectedRows(), QList<int>{row});
+        ASSERT_FALSE(audio->currentSongCue()) << "a Ctrl+click only selects";
+        QTest::mouseClick(view->playPauseButton(), Qt::LeftButton);
+        ASSERT_EQ(audio->currentSongCue(), shown[row]) << "the play button starts the selected row";
+        double levels[2] = {meter->floorLevel, meter->floorLevel};
+        const bool lit = TSTestSupport::waitUntil([&] {
+            levels[0] = meter->level(0);
+            levels[1] = meter->level(1);
+            return levels[0] > -60 && levels[1] > -60;
+        }, 10000);
+        EXPECT_TRUE(lit) << "the meter shows " << levels[0] << " dB and " << levels[1] << " dB at "
+                         << view->currentTimeField()->text().toStdString();
+        audio->clearAudio();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !audio->currentSongCue(); }, 20000));
+    }
     delegate.applicationWillTerminate();
 }
 

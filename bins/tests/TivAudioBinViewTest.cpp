@@ -1,5 +1,6 @@
 #include "TSAudioCue.h"
 #include "TSAudioElement.h"
+#include "TSAudioLevelView.h"
 #include "TSGeneralDataController.h"
 #include "TSGeneralSettings.h"
 #include "TSMainThread.h"
@@ -482,6 +483,91 @@ TEST_F(AudioBinViewTest, AWavRowsTransportMovesWhileItPlays)
         EXPECT_TRUE(TSTestSupport::waitUntil([&] { return !bin->currentSongCue(); }, 30000));
         EXPECT_EQ(view->currentTimeField()->text(), QStringLiteral("00:00:00"));
     }
+    defaults().removeObjectForKey(QStringLiteral("TivAudioTransitionTime"));
+}
+
+// A row selected without playing it (Ctrl+click) starts with the
+// transport's play button; while it plays the level meter lights, for mono
+// and stereo AAC and WAV songs alike.
+TEST_F(AudioBinViewTest, ThePlayButtonStartsTheSelectedRowAndTheMeterLightsForMonoAndStereo)
+{
+    TestEngine engine{QSize(320, 180)};
+    defaults().setDouble(1.0, QStringLiteral("masterVolumeLevel"));
+    defaults().setDouble(0.0, QStringLiteral("TivAudioTransitionTime"));
+    QTemporaryDir folder;
+    const struct {
+        const char* name;
+        const char* file;
+        QStringList arguments;
+    } kinds[] = {
+        {"mono AAC", "mono.m4a", {"-ac", "1", "-c:a", "aac"}},
+        {"mono AAC at 22.05 kHz", "mono22.m4a", {"-ac", "1", "-ar", "22050", "-c:a", "aac"}},
+        {"mono AAC at 48 kHz", "mono48.m4a", {"-ac", "1", "-ar", "48000", "-c:a", "aac"}},
+        {"mono AAC at 8 kHz", "mono8.m4a", {"-ac", "1", "-ar", "8000", "-c:a", "aac"}},
+        {"mono AAC at 96 kHz", "mono96.m4a", {"-ac", "1", "-ar", "96000", "-c:a", "aac"}},
+        {"mono AAC stream", "mono.aac", {"-ac", "1", "-c:a", "aac"}},
+        {"mono MP3", "mono.mp3", {"-ac", "1", "-c:a", "libmp3lame"}},
+        {"mono AAC with its cover",
+         "cover.m4a",
+         {"-f", "lavfi", "-i", "color=c=red:s=64x64:d=0.04", "-map", "0:a", "-map", "1:v", "-frames:v", "1", "-ac", "1",
+          "-c:a", "aac", "-c:v", "mjpeg", "-disposition:v:0", "attached_pic"}},
+        {"stereo AAC", "stereo.m4a", {"-ac", "2", "-c:a", "aac"}},
+        {"mono WAV", "mono.wav", {"-ac", "1", "-c:a", "pcm_s16le"}},
+        {"stereo WAV", "stereo.wav", {"-ac", "2", "-c:a", "pcm_s16le"}},
+    };
+    QList<std::shared_ptr<TSAudioCue>> songs;
+    for (const auto& kind : kinds) {
+        const QString path = folder.filePath(QString::fromLatin1(kind.file));
+        QStringList arguments{"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=f=440:r=44100:d=12"};
+        arguments += kind.arguments;
+        arguments << path;
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+        ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0) << kind.name;
+        songs << songCue(QString::fromLatin1(kind.name), path);
+    }
+    select(playlist(QStringLiteral("Kinds"), songs));
+    QTableView* table = view->contentsTableView();
+    ASSERT_EQ(table->model()->rowCount(), int(std::size(kinds)));
+    TSAudioLevelView* meter = view->audioLevelsView();
+    // The meter's lit pixels: those its bars change from the idle meter's.
+    const QImage idle = meter->grab().toImage();
+    auto litPixels = [&] {
+        const QImage picture = meter->grab().toImage();
+        if (picture.size() != idle.size())
+            return picture.width() * picture.height();
+        int lit = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                lit += picture.pixel(x, y) != idle.pixel(x, y);
+        return lit;
+    };
+    for (int row = 0; row < int(std::size(kinds)); ++row) {
+        SCOPED_TRACE(kinds[row].name);
+        ASSERT_FALSE(bin->currentSongCue());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          table->visualRect(table->model()->index(row, 0)).center());
+        settle();
+        ASSERT_EQ(selectedRows(table), QList<int>{row});
+        EXPECT_FALSE(bin->currentSongCue()) << "a Ctrl+click only selects";
+        QTest::mouseClick(view->playPauseButton(), Qt::LeftButton);
+        ASSERT_EQ(bin->currentSongCue(), songs[row]) << "the play button starts the selected row";
+        EXPECT_EQ(view->playPauseButton()->property("imageName").toString(), QStringLiteral("whitePause"));
+        double levels[2] = {meter->floorLevel, meter->floorLevel};
+        const bool lit = TSTestSupport::waitUntil([&] {
+            QCoreApplication::processEvents();
+            levels[0] = meter->level(0);
+            levels[1] = meter->level(1);
+            return levels[0] > -60 && levels[1] > -60 && litPixels() > 20;
+        }, 20000);
+        EXPECT_TRUE(lit) << "levels " << levels[0] << " dB, " << levels[1] << " dB; lit pixels " << litPixels()
+                         << "; the bin's " << bin->meterChannels() << " channels at "
+                         << (bin->meterLevels().isEmpty() ? -999.0 : bin->meterLevels().first()) << " dB; at "
+                         << bin->currentTimeText().toStdString() << (bin->currentSongCue() ? " playing" : " idle");
+        bin->clearAudio();
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !bin->currentSongCue(); }, 20000));
+    }
+    defaults().removeObjectForKey(QStringLiteral("masterVolumeLevel"));
     defaults().removeObjectForKey(QStringLiteral("TivAudioTransitionTime"));
 }
 

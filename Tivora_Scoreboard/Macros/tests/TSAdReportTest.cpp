@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <limits>
+
 namespace {
 
 class AdReportTest : public ::testing::Test {
@@ -131,6 +133,62 @@ TEST_F(AdReportTest, ReadsWhatTheSportScreenLogs)
     EXPECT_EQ(first->children().first()->children().at(1)->title(), QStringLiteral("07:15:12 PM"));
     EXPECT_EQ(first->durationString(), QStringLiteral("0:00:17"));
     EXPECT_EQ(top->children().at(1)->children().first()->titleString(), QStringLiteral("B.png"));
+}
+
+// A damaged log (an input of the ad log fuzz target's kind): durations whose sums
+// are past what the report can count stop at the largest, for a file and
+// for a day, and are not read as negative.
+TEST_F(AdReportTest, DurationsPastTheLargestStopThere)
+{
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    const auto oneFile = TSAdReport::reportFromFile(QStringLiteral(TS_MACROS_FIXTURES "/DurationsPastTheLargest.log"));
+    ASSERT_EQ(oneFile->count(), 1);
+    const auto file = oneFile->children().first()->children().first();
+    EXPECT_EQ(file->count(), 12);
+    EXPECT_EQ(file->duration(), largest);
+    EXPECT_FALSE(file->durationString().startsWith(u'-')) << file->durationString().toStdString();
+
+    const auto manyFiles = TSAdReport::reportFromFile(QStringLiteral(TS_MACROS_FIXTURES "/DayPastTheLargest.log"));
+    ASSERT_EQ(manyFiles->count(), 1);
+    const auto day = manyFiles->children().first();
+    ASSERT_EQ(day->count(), 12);
+    EXPECT_LT(day->children().first()->duration(), largest / 9);
+    EXPECT_EQ(day->durationString(), file->durationString());
+}
+
+// The fuzz target's seeds are logs as the sport screen writes them; a change
+// of the writer's lines shows here.
+TEST_F(AdReportTest, TheAdLogFuzzSeedsAreWhatTheSportScreenWrites)
+{
+    struct Play {
+        const char* path;
+        float seconds;
+        qint64 after; // seconds after the first play
+    };
+    const QDateTime evening(QDate(2024, 5, 4), QTime(19, 15, 2));
+    const struct Seed {
+        const char* name;
+        QList<Play> plays;
+    } seeds[] = {
+        {"one_play", {{"/ads/A.png", 10, 0}}},
+        {"a_night_of_plays",
+         {{"/ads/A.png", 7.5f, 0}, {"/ads/B.mov", 15, 8}, {"/ads/A.png", 7.5f, 23}, {"/ads/Sponsor Board.jpg", 0, 3600}}},
+        {"over_midnight", {{"/ads/A.png", 3725, 4 * 3600}, {"/ads/b.png", 45, 5 * 3600}, {"/ads/A.png", 0.25f, 86400}}},
+        {"odd_names_and_lengths",
+         {{"/ads/Ünïcødé ☃.png", 1e9f, 0}, {"/ads/Main, Side.png", 2, 1}, {"", -3, 2}, {"/ads/A.png", 0.1f, 40000}}},
+    };
+    for (const Seed& seed : seeds) {
+        const QString path = dir.filePath(QString::fromUtf8(seed.name) + QStringLiteral(".log"));
+        SportViewController screen;
+        screen.setAdLogFilePath(path);
+        for (const Play& play : seed.plays)
+            ASSERT_TRUE(screen.logAdvertisementPlay(QString::fromUtf8(play.path), play.seconds, evening.addSecs(play.after)));
+        const QByteArray written = TSTestSupport::readFile(path);
+        ASSERT_FALSE(written.isEmpty()) << seed.name;
+        EXPECT_EQ(TSTestSupport::readFile(QStringLiteral(TS_AD_LOG_SEEDS "/") + QString::fromUtf8(seed.name)), written)
+            << seed.name << ":\n"
+            << written.toStdString();
+    }
 }
 
 TEST_F(AdReportTest, WindowPrintsDaysWithTheirFilesButNotThePlays)
