@@ -6,6 +6,7 @@
 
 #include "TSAudioCue.h"
 #include "TSAudioElement.h"
+#include "TSGeneralSettings.h"
 #include "TSPlaylistDocument.h"
 #include "TSPlaylistNode.h"
 #include "TSPresentationDocument.h"
@@ -115,6 +116,8 @@ bool readsWith(const StoredForm& form, QString* said, std::shared_ptr<TSPlaylist
 TEST(TSStoredFiles, EveryFormAPartReadsIsRead)
 {
     TSRegisterModelXMLClasses();
+    TSRegisterDocumentXMLClasses();
+    TSGeneralSettings::registerXMLClass();
     const QByteArray playlist = audioPlaylist();
     ASSERT_TRUE(playlist.contains("<TSAudioElement")) << playlist.constData();
     const QByteArray clip = renamed(playlist, "TSAudioElement", "AudioClip");
@@ -127,8 +130,8 @@ TEST(TSStoredFiles, EveryFormAPartReadsIsRead)
          renamed(playlist, "TSAudioElement", "Tivora_Scoreboard.TSAudioElement"), true},
         {"playlist root module-prefixed", Reader::Playlist,
          renamed(playlist, "TSPlaylistDocument", "Tivora_Scoreboard.TSPlaylistDocument"), true},
-        {"playlist node module-prefixed", Reader::Playlist, renamed(playlist, "TSPlaylistNode", "Tivora_Scoreboard.TSPlaylistNode"), true},
-        {"audio cue module-prefixed", Reader::Playlist, renamed(playlist, "TSAudioCue", "Tivora_Scoreboard.TSAudioCue"), true},
+        {"playlist root of another name", Reader::Playlist, renamed(playlist, "TSPlaylistDocument", "Playlist"), true},
+        {"a page of another program over the playlist", Reader::Playlist, "<html><body/></html>", false},
         {"a slide document over the playlist", Reader::Playlist, presentation("TSPresentationDocument"), false},
         {"a property list over the playlist", Reader::Playlist, "<plist version=\"1.0\"><dict/></plist>", false},
         {"zones over the playlist", Reader::Playlist, "<TSZoneData/>", false},
@@ -156,8 +159,9 @@ TEST(TSStoredFiles, EveryFormAPartReadsIsRead)
         SCOPED_TRACE(form.name);
         QString said;
         std::shared_ptr<TSPlaylistDocument> read;
-        EXPECT_EQ(readsWith(form, &said, &read), form.read) << said.toStdString();
-        if (form.read && read) {
+        const bool wasRead = readsWith(form, &said, &read);
+        EXPECT_EQ(wasRead, form.read) << said.toStdString();
+        if (wasRead && read) {
             const auto cue = audioCueOf(*read);
             ASSERT_TRUE(cue) << "the audio cue was read";
             ASSERT_TRUE(cue->element());

@@ -184,11 +184,13 @@ bool isElementOfClass(const TSXMLElement& element, const QString& className)
 }
 
 namespace {
-// The roots of the program's stored files that name no class of the
-// registry.
+// The roots of the program's stored files, also where their classes are not
+// registered (yet): a reader meets them whatever was registered before it.
 bool isStoredRootName(const QString& unqualified)
 {
     static const QStringList names = {
+        QStringLiteral("TSPresentationDocument"), QStringLiteral("TSTemplateDocument"), QStringLiteral("TSPlaylistDocument"),
+        QStringLiteral("TSTimerDocument"), QStringLiteral("TSGeneralSettings"), QStringLiteral("TSSportsData"),
         QStringLiteral("plist"), QStringLiteral("TSZoneData"), QStringLiteral("CustomControlsDocument"),
         QStringLiteral("TSDisplaySettings"), QStringLiteral("TSCornerPinnings"), QStringLiteral("TSDisplayScreen"),
         QStringLiteral("TSEdgeBlendSettings"), QStringLiteral("TSHDSDIDevice"), QStringLiteral("TSHDSDIDeviceSettings"),
