@@ -44,23 +44,25 @@ struct Retry {
     bool existed = false;
 };
 
-// Guards the failures, the retries and whether a retry pass is due.
+// Guards the failures, the retries and whether a retry pass is due. These
+// are kept to the end of the process: the retry thread may still run while
+// the exit handlers do.
 QMutex& failuresLock()
 {
-    static QMutex lock;
-    return lock;
+    static auto* lock = new QMutex;
+    return *lock;
 }
 
 QMap<QString, QString>& failures()
 {
-    static QMap<QString, QString> map;
-    return map;
+    static auto* map = new QMap<QString, QString>;
+    return *map;
 }
 
 QHash<QString, Retry>& retries()
 {
-    static QHash<QString, Retry> map;
-    return map;
+    static auto* map = new QHash<QString, Retry>;
+    return *map;
 }
 
 bool& retryDue()
@@ -75,10 +77,10 @@ QString key(const QString& path) { return QDir::cleanPath(QFileInfo(path).absolu
 // retry never puts older bytes over a newer save.
 QMutex& fileLock(const QString& file)
 {
-    static QMutex locksLock;
-    static QHash<QString, std::shared_ptr<QMutex>> locks;
-    QMutexLocker lock(&locksLock);
-    std::shared_ptr<QMutex>& made = locks[file];
+    static auto* locksLock = new QMutex;
+    static auto* locks = new QHash<QString, std::shared_ptr<QMutex>>;
+    QMutexLocker lock(locksLock);
+    std::shared_ptr<QMutex>& made = (*locks)[file];
     if (!made)
         made = std::make_shared<QMutex>();
     return *made;
