@@ -119,7 +119,13 @@ void TSAudioCue::deserializeWithTSXMLNode(const TSXMLNode& node)
     TSXMLReading::visitChildren(this, node.toElement(), [this](const QString& ivarName, const TSXMLElement& child) {
         if (ivarName != QLatin1String("element"))
             return false;
-        auto audio = TSAudioElement::initWithTSXMLNode(child);
+        // Read as the audio element whatever the child's element name.
+        TSXMLElement named = child;
+        if (!TSXMLReading::isElementOfClass(child, QStringLiteral("TSAudioElement"))) {
+            named = child.copy().toElement();
+            named.setName(QStringLiteral("TSAudioElement"));
+        }
+        auto audio = TSAudioElement::initWithTSXMLNode(named);
         audio->setParentCue(weak_from_this().lock());
         m_element = audio;
         return true;

@@ -357,6 +357,22 @@ bool TSPlaylistDocument::writeToURL(const QString& path, const QString& typeName
                                error);
 }
 
+namespace {
+bool isPlaylistRoot(const TSXMLElement& root)
+{
+    if (TSXMLReading::isElementOfAnotherKind(root, QStringLiteral("TSPlaylistDocument")))
+        return false;
+    if (TSXMLReading::isElementOfClass(root, QStringLiteral("TSPlaylistDocument")))
+        return true;
+    if (!root.attributeForName(QStringLiteral("versionNumber")).isNull())
+        return true;
+    for (const TSXMLElement& child : root.childElements())
+        if (TSXMLReading::attributeText(child, TSXMLNames::ivarName) == QLatin1String("rootNode"))
+            return true;
+    return false;
+}
+} // namespace
+
 bool TSPlaylistDocument::readFromData(const QByteArray& data, const QString& typeName, TSError* error)
 {
     QStringList steps;
@@ -378,9 +394,11 @@ bool TSPlaylistDocument::readFromData(const QByteArray& data, const QString& typ
         if (document.isNull())
             return false;
     }
-    // Well-formed XML of another kind (a property list) is not read as an
-    // empty playlist.
-    if (const QString rootName = document.rootElement().name(); rootName != className()) {
+    // Well-formed XML of another kind (a property list, another of the
+    // program's documents, a page) is not read as an empty playlist: a root
+    // of another name is read when it is none of the program's other kinds
+    // and holds what a playlist holds.
+    if (const QString rootName = document.rootElement().name(); !isPlaylistRoot(document.rootElement())) {
         TSSetError(error, TSDeserializationError(QStringLiteral("The file holds \u201c%1\u201d, not a playlist.").arg(rootName)));
         return false;
     }

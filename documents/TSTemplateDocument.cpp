@@ -404,7 +404,15 @@ QByteArray TSTemplateDocument::dataOfType(const QString&, TSError*) const
 
 bool TSTemplateDocument::isDocumentRoot(const TSXMLElement& root, const QString& className)
 {
-    return !root.isNull() && !className.isEmpty() && root.name() == className;
+    if (root.isNull() || className.isEmpty() || TSXMLReading::isElementOfAnotherKind(root, className))
+        return false;
+    if (TSXMLReading::isElementOfClass(root, className))
+        return true;
+    // A root of another name that carries the document's own attributes.
+    for (const char* attribute : {"versionNumber", "docType", "width", "height"})
+        if (!root.attributeForName(QString::fromLatin1(attribute)).isNull())
+            return true;
+    return false;
 }
 
 TSXMLDocument TSTemplateDocument::version6DocumentFromData(const QByteArray& data, const QString& typeName,

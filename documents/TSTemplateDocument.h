@@ -95,10 +95,12 @@ public:
     static TSXMLElement tsXMLSchemaTypeDefinition();
     static void registerXMLClass();
 
-    // Whether a file's root element is one the document of the class writes:
-    // the element named by the class. A root of another class (a playlist, a
-    // template read as a slide document, a property list) is another kind of
-    // file, whatever attributes it carries.
+    // Whether a file's root element is one the document of the class reads:
+    // named by the class (with or without its module, or by the older
+    // form's class attribute), or of another name with one of the
+    // document's own attributes. A root of another of the program's kinds (a
+    // playlist, a template read as a slide document, a property list) is
+    // another kind of file, whatever attributes it carries.
     static bool isDocumentRoot(const TSXMLElement& root, const QString& className);
 
 protected:

@@ -7,7 +7,7 @@
 //   3 Clocks.xml: the clocks read, written as the controller writes them, and
 //     read back to as many clocks;
 //   4 to 6 a slide document, a template, a playlist: one that reads has a
-//     root named by its own class.
+//     root of no other of the program's kinds.
 
 #include "TSClockController.h"
 #include "TSEdgeBlendSettingsController.h"
@@ -71,7 +71,7 @@ void readDocumentKind(const QByteArray& bytes, const QString& type)
     const TSXMLDocument read = TSXMLDocument::initWithData(bytes, TSXMLNodeOptionsNone, nullptr);
     TS_FUZZ_CHECK(!read.isNull());
     const TSXMLElement root = read.rootElement();
-    TS_FUZZ_CHECK(root.name() == document->className());
+    TS_FUZZ_CHECK(!TSXMLReading::isElementOfAnotherKind(root, document->className()));
 }
 
 } // namespace

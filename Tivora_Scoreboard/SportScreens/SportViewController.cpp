@@ -444,10 +444,14 @@ void SportViewController::registerObservers()
     on("TSDidUpdateContent", [this](const TSNotification&) { updateHasMultipleLayouts(); });
     on("TSShowZoneEditorInterface", [this](const TSNotification&) { showZoneEditor(); });
     // A file of the operator's that could not be saved shows under the panels too.
+    // A game file written again by the writer's retries is saved as well.
     m_notificationTokens.push_back(center.addObserverForName(TSAtomicFile::failedSavesChangedNotification, nullptr,
-                                                             [self](const TSNotification&) {
-                                                                 if (self)
-                                                                     self->updateSaveStatus();
+                                                             [self](const TSNotification& notification) {
+                                                                 if (!self)
+                                                                     return;
+                                                                 if (notification.userInfo.value(QStringLiteral("saved")).toBool())
+                                                                     self->noteGameFileSavedAgain(notification.userInfo.value(QStringLiteral("path")).toString());
+                                                                 self->updateSaveStatus();
                                                              }));
     // The game panel's horn button follows the settings at once.
     m_showHornObservation = observe(QStringLiteral("sportsData.showHorn"), [this](const TSKeyValueChange&) {
@@ -1211,6 +1215,17 @@ void SportViewController::noteSaveResult(const QString& suffix, bool saved, cons
         m_gameSaveFailures.insert(suffix, reason);
     }
     updateSaveStatus();
+}
+
+void SportViewController::noteGameFileSavedAgain(const QString& path)
+{
+    for (auto it = m_gameSaveFailures.begin(); it != m_gameSaveFailures.end();) {
+        const QString file = dataFileURL(it.key());
+        if (!file.isEmpty() && QDir::cleanPath(QFileInfo(file).absoluteFilePath()) == path)
+            it = m_gameSaveFailures.erase(it);
+        else
+            ++it;
+    }
 }
 
 void SportViewController::updateSaveStatus()

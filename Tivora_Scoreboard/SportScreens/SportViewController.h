@@ -231,6 +231,9 @@ public:
     // The footer's save status: shown while the last write of a game file
     // failed, hidden again by the next successful one.
     void noteSaveResult(const QString& suffix, bool saved, const QString& reason = QString());
+    // A game file whose failed save the checked writer wrote again later
+    // (path as TSAtomicFile::failedSaves names it) is saved.
+    void noteGameFileSavedAgain(const QString& path);
     // The footer's text: the game files' failures, then the other files of
     // the operator's whose last save failed (TSAtomicFile::failedSaves).
     void updateSaveStatus();

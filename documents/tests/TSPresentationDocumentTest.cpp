@@ -328,9 +328,9 @@ TEST_F(TSPresentationDocumentTest, FilesChooseOnlyTheDocumentsObjectProperties)
     EXPECT_TRUE(doc->fileURL().isEmpty());
     EXPECT_TRUE(doc->category().isEmpty());
     EXPECT_EQ(doc->width(), 10);
-    // A root of another class is another kind of file, whatever it carries:
-    // a playlist, a template, a name of no class.
-    for (const char* root : {"TSPlaylistDocument", "TSTemplateDocument", "Anything"}) {
+    // A root of another of the program's classes is another kind of file,
+    // whatever it carries: a playlist, a template, a property list.
+    for (const char* root : {"TSPlaylistDocument", "TSTemplateDocument", "plist"}) {
         auto other = std::make_shared<TSPresentationDocument>();
         const QByteArray bytes = QByteArray("<") + root + " versionNumber=\"600\" width=\"10\" height=\"20\"/>";
         EXPECT_FALSE(other->readFromData(bytes, TSPresentationDocumentType, &error)) << root;
@@ -341,6 +341,12 @@ TEST_F(TSPresentationDocumentTest, FilesChooseOnlyTheDocumentsObjectProperties)
             EXPECT_FALSE(slides->readFromData(bytes, TSTemplateDocumentType, &error)) << root;
         }
     }
+    // A root of another name is read when it carries the document's own
+    // attributes, and refused when it does not (a page of another program).
+    EXPECT_TRUE(std::make_shared<TSPresentationDocument>()->readFromData(
+        "<Anything versionNumber=\"600\" width=\"10\" height=\"20\"/>", TSPresentationDocumentType, &error))
+        << error.localizedDescription().toStdString();
+    EXPECT_FALSE(std::make_shared<TSPresentationDocument>()->readFromData("<html><body/></html>", TSPresentationDocumentType, &error));
     // External entities are never loaded.
     EXPECT_FALSE(doc->readFromData("<!DOCTYPE d [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
                                   "<TSPresentationDocument category=\"&x;\"/>",

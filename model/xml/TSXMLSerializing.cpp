@@ -183,15 +183,57 @@ bool isElementOfClass(const TSXMLElement& element, const QString& className)
     return !older.isNull() && (older == className || older.section(QLatin1Char('.'), -1) == unqualified);
 }
 
+namespace {
+// The roots of the program's stored files, also where their classes are not
+// registered (yet): a reader meets them whatever was registered before it.
+bool isStoredRootName(const QString& unqualified)
+{
+    static const QStringList names = {
+        QStringLiteral("TSPresentationDocument"), QStringLiteral("TSTemplateDocument"), QStringLiteral("TSPlaylistDocument"),
+        QStringLiteral("TSTimerDocument"), QStringLiteral("TSGeneralSettings"), QStringLiteral("TSSportsData"),
+        QStringLiteral("plist"), QStringLiteral("TSZoneData"), QStringLiteral("CustomControlsDocument"),
+        QStringLiteral("TSDisplaySettings"), QStringLiteral("TSCornerPinnings"), QStringLiteral("TSDisplayScreen"),
+        QStringLiteral("TSEdgeBlendSettings"), QStringLiteral("TSHDSDIDevice"), QStringLiteral("TSHDSDIDeviceSettings"),
+    };
+    return names.contains(unqualified);
+}
+
+bool namesOwnKind(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    const QString unqualified = name.section(QLatin1Char('.'), -1);
+    if (unqualified.isEmpty())
+        return false;
+    if (isStoredRootName(unqualified))
+        return true;
+    const TSXMLClassRegistry& registry = TSXMLClassRegistry::sharedRegistry();
+    for (const QString& candidate : {name, unqualified, QStringLiteral("Tivora_Scoreboard.") + unqualified,
+                                     QStringLiteral("TSClocks.") + unqualified})
+        if (registry.isRegistered(candidate))
+            return true;
+    return false;
+}
+} // namespace
+
+bool isElementOfAnotherKind(const TSXMLElement& element, const QString& className)
+{
+    if (element.isNull() || isElementOfClass(element, className))
+        return false;
+    return namesOwnKind(element.name()) || namesOwnKind(attributeText(element, TSXMLNames::className));
+}
+
 TSXMLElement requireElement(const TSXMLNode& node, const QString& className)
 {
     if (node.isNull() || node.kind() != TSXMLNodeKind::Element)
         throw TSXMLException(QStringLiteral("Invalid Node Kind"),
                              QStringLiteral("Unable to init %1 from node kind %2").arg(className).arg(nodeKind(node)));
     const TSXMLElement element = node.toElement();
-    // An element of another class (a playlist where a slide document should
-    // be) is another kind of data, not an empty object of this one.
-    if (!isElementOfClass(element, className))
+    // An element of another of the program's classes (a playlist where a
+    // slide document should be) is another kind of data, not an empty object
+    // of this one. Any other name is read: older files and other writers
+    // name a child by its property or by a name of their own.
+    if (isElementOfAnotherKind(element, className))
         throw TSXMLException(QStringLiteral("Invalid Element"),
                              QStringLiteral("Unable to init %1 from element %2").arg(className, element.name()));
     return element;

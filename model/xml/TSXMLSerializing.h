@@ -131,8 +131,14 @@ namespace TSXMLReading {
 // The node's kind number as printed in failure messages (0 for a null node).
 long nodeKind(const TSXMLNode& node);
 // Raises "Invalid Node Kind" unless the node is an element, and "Invalid
-// Element" unless the element is of the class (isElementOfClass).
+// Element" when the element is of another of the program's own kinds
+// (isElementOfAnotherKind); an element of any other name is read.
 TSXMLElement requireElement(const TSXMLNode& node, const QString& className);
+// Whether the element is not of the class (isElementOfClass) but is named,
+// by its name or the older form's "className" attribute, with or without a
+// module, by another class the program reads from XML or by the root of
+// another of its stored files (a property list, the zones file).
+bool isElementOfAnotherKind(const TSXMLElement& element, const QString& className);
 // Whether the element is named by the class, with or without the module
 // prefix ("Tivora_Scoreboard.TSBasketballScoreCard"), or names the class in
 // the older form's "className" attribute. Any element for an empty name.

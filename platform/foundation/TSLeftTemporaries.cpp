@@ -13,23 +13,41 @@ namespace {
 // Taken when the library loads, before any save of this run.
 const QDateTime leftTemporariesRunStarted = QDateTime::currentDateTimeUtc();
 
-bool isTemporaryLetter(QChar c) { return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); }
+const QLatin1StringView kMark(".tivora-save-");
+
+bool isMarkCharacter(QChar c) { return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')); }
 } // namespace
+
+QString TSLeftTemporaries::temporaryPathFor(const QString& target, const QString& mark)
+{
+    const QFileInfo info(target);
+    QString name = info.fileName();
+    const QString suffix = kMark + mark;
+    // One byte for the leading dot.
+    const qsizetype room = 255 - 1 - QFile::encodeName(suffix).size();
+    while (!name.isEmpty() && QFile::encodeName(name).size() > room)
+        name.chop(name.size() > 1 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+    return info.dir().filePath(QLatin1Char('.') + name + suffix);
+}
+
+bool TSLeftTemporaries::isTemporaryName(const QString& name)
+{
+    const qsizetype markAt = name.size() - temporaryMarkLength - kMark.size();
+    // A dot, at least one character of the file's name, the mark.
+    if (markAt < 2 || name.at(0) != QLatin1Char('.') || QStringView(name).mid(markAt, kMark.size()) != kMark)
+        return false;
+    for (qsizetype i = markAt + kMark.size(); i < name.size(); ++i)
+        if (!isMarkCharacter(name.at(i)))
+            return false;
+    return true;
+}
 
 bool TSLeftTemporaries::isLeftTemporary(const QString& path)
 {
     const QFileInfo info(path);
-    const QString name = info.fileName();
-    const qsizetype dot = name.size() - 7;
-    if (dot < 1 || name.at(dot) != QLatin1Char('.'))
+    if (!isTemporaryName(info.fileName()))
         return false;
-    for (qsizetype i = dot + 1; i < name.size(); ++i)
-        if (!isTemporaryLetter(name.at(i)))
-            return false;
     if (info.isSymLink() || !info.isFile())
-        return false;
-    const QFileInfo target(info.dir().filePath(name.left(dot)));
-    if (target.isSymLink() || !target.isFile())
         return false;
     return info.lastModified().toUTC() < leftTemporariesRunStarted;
 }

@@ -7,11 +7,14 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <vector>
 
 #include "TSAtomicFile.h"
 #include "TSFullDiskSupport.h"
@@ -28,6 +31,25 @@ QByteArray contents(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A save through the checked writer killed halfway, in a child process:
+// the writer's own temporary is left beside path.
+bool killedSave(const QString& path)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        TSAtomicFile::write(path, [](QIODevice& device) {
+            device.write("<card half");
+            static_cast<QFileDevice&>(device).flush();
+            ::kill(::getpid(), SIGKILL);
+            return false;
+        });
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status);
 }
 
 // Runs write(i) for i = 0, 1, 2... in a child process and kills it with
@@ -244,31 +266,11 @@ TEST(TSAtomicFile, TheProgramsOwnTemporariesAreRemovedAtStart)
     const QString card = bundle + QStringLiteral("/BasketballScoreCard.xml");
     ASSERT_TRUE(TSAtomicFile::writeData(card, "<card/>"));
     ASSERT_TRUE(TSAtomicFile::writeData(other + QStringLiteral("/Game.xml"), "<game/>"));
-    // A save killed halfway, in a child process. On a file system without
-    // unnamed temporary files (or without /proc) the writer's save file is
-    // named by Qt's template "<name>.XXXXXX", as this one is.
-    auto killedSave = [](const QString& path) {
-        const pid_t child = fork();
-        if (child == 0) {
-            QTemporaryFile half(path + QStringLiteral(".XXXXXX"));
-            half.setAutoRemove(false);
-            // Asking the name gives an unnamed temporary its name.
-            if (half.open() && !half.fileName().isEmpty()) {
-                half.write("<card half");
-                half.flush();
-                ::kill(::getpid(), SIGKILL);
-            }
-            _exit(1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFSIGNALED(status);
-    };
     ASSERT_TRUE(killedSave(card));
     ASSERT_TRUE(killedSave(other + QStringLiteral("/Game.xml")));
     QStringList left;
     for (const QString& name : entries(bundle))
-        if (name.startsWith(QStringLiteral("BasketballScoreCard.xml.")))
+        if (name.startsWith(QStringLiteral(".BasketballScoreCard.xml.")))
             left << bundle + QLatin1Char('/') + name;
     ASSERT_EQ(left.size(), 1) << "the killed save left its temporary: " << entries(bundle).join(' ').toStdString();
     EXPECT_EQ(contents(card), "<card/>");
@@ -287,14 +289,18 @@ TEST(TSAtomicFile, TheProgramsOwnTemporariesAreRemovedAtStart)
         bool earlierRun;
         bool removed;
     } rows[] = {
-        {"BasketballData.xml.QwErTy", true, true},     // beside its file, from an earlier run
-        {"BasketballData.xml.ZxCvBn", false, false},   // a save of this run
-        {"notes.backup", true, false},                 // no "notes" beside it
-        {"BasketballData.xml.abc123", true, false},    // not the writer's letters
-        {"BasketballData.xml.abcdefg", true, false},   // seven letters
-        {"BasketballData.xml.ab", true, false},        // two
-        {".abcdef", true, false},                      // no name before the dot
-        {"Templates/Lower Third.tiv6Template.aBcDeF", true, false}, // below the folder
+        {".BasketballData.xml.tivora-save-q2w3e4r5t6y7", true, true},   // the writer's, from an earlier run
+        {".Gone.xml.tivora-save-a1b2c3d4e5f6", true, true},             // its file never written
+        {".BasketballData.xml.tivora-save-z9x8c7v6b5n4", false, false}, // a save of this run
+        {".BasketballData.xml.tivora-save-Q2W3E4R5T6Y7", true, false},  // not the writer's letters
+        {".BasketballData.xml.tivora-save-q2w3e4r5t6y", true, false},   // eleven
+        {".BasketballData.xml.tivora-save-q2w3e4r5t6y7z", true, false}, // thirteen
+        {"BasketballData.xml.tivora-save-q2w3e4r5t6y7", true, false},   // no leading dot
+        {"..tivora-save-q2w3e4r5t6y7", true, false},                    // no name
+        {".BasketballData.xml.tivora-save-q2w3e4r5t6y7.old", true, false},
+        {"BasketballData.xml.QwErTy", true, false},   // six letters: an operator's copy as much as anything
+        {"notes.backup", true, false},
+        {"Templates/.Lower Third.tiv6Template.tivora-save-a1b2c3d4e5f6", true, false}, // below the folder
     };
     ASSERT_TRUE(TSAtomicFile::writeData(bundle + QStringLiteral("/BasketballData.xml"), "<data/>"));
     ASSERT_TRUE(TSAtomicFile::writeData(bundle + QStringLiteral("/Templates/Lower Third.tiv6Template"), "<t/>"));
@@ -308,17 +314,176 @@ TEST(TSAtomicFile, TheProgramsOwnTemporariesAreRemovedAtStart)
     // A link of the pattern, and a folder of it.
     const QString outside = dir.filePath(QStringLiteral("outside.xml"));
     ASSERT_TRUE(TSTestSupport::writeFile(outside, "kept"));
-    ASSERT_TRUE(QFile::link(outside, bundle + QStringLiteral("/BasketballScoreCard.xml.LnKaBc")));
-    ASSERT_TRUE(QDir().mkpath(bundle + QStringLiteral("/BasketballScoreCard.xml.FoLdEr")));
+    ASSERT_TRUE(QFile::link(outside, bundle + QStringLiteral("/.BasketballScoreCard.xml.tivora-save-l1n2k3a4b5c6")));
+    ASSERT_TRUE(QDir().mkpath(bundle + QStringLiteral("/.BasketballScoreCard.xml.tivora-save-f1o2l3d4e5r6")));
 
     const QStringList removed = TSLeftTemporaries::removeFromFolders({bundle, bundle + QStringLiteral("/"), QString(), QStringLiteral(".")});
-    EXPECT_EQ(removed.size(), 2) << removed.join(' ').toStdString();
+    EXPECT_EQ(removed.size(), 3) << removed.join(' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(left.first())) << "the killed save's temporary";
     for (const Row& row : rows)
         EXPECT_EQ(QFileInfo::exists(bundle + QLatin1Char('/') + QString::fromUtf8(row.name)), !row.removed) << row.name;
-    EXPECT_TRUE(QFileInfo(bundle + QStringLiteral("/BasketballScoreCard.xml.LnKaBc")).isSymLink());
+    EXPECT_TRUE(QFileInfo(bundle + QStringLiteral("/.BasketballScoreCard.xml.tivora-save-l1n2k3a4b5c6")).isSymLink());
     EXPECT_EQ(contents(outside), "kept");
-    EXPECT_TRUE(QFileInfo(bundle + QStringLiteral("/BasketballScoreCard.xml.FoLdEr")).isDir());
+    EXPECT_TRUE(QFileInfo(bundle + QStringLiteral("/.BasketballScoreCard.xml.tivora-save-f1o2l3d4e5r6")).isDir());
     EXPECT_EQ(contents(card), "<card/>");
     EXPECT_EQ(entries(other).size(), 2) << "a folder not the program's is left alone";
+}
+
+// The operator's own copies beside each kind of file the program stores, all
+// from before the start, beside a save killed halfway: the start's sweep
+// removes the writer's temporary and nothing else, whatever the copy's
+// ending (six letters, a weekday, a number, a tilde).
+TEST(TSLeftTemporaries, AnOperatorsCopyBesideAFileIsNeverRemoved)
+{
+    QTemporaryDir dir;
+    const QString bundle = dir.filePath(QStringLiteral("Home.tivsb"));
+    const QString support = dir.filePath(QStringLiteral("Tivora Scoreboard"));
+    const QString preferences = dir.filePath(QStringLiteral("com.tessmoor.TivoraScoreboard"));
+    for (const QString& folder : {bundle, support, support + QStringLiteral("/Templates"), preferences})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList stored = {
+        bundle + QStringLiteral("/BasketballScoreCard.xml"), bundle + QStringLiteral("/BasketballData.xml"),
+        bundle + QStringLiteral("/BasketballClock.xml"), bundle + QStringLiteral("/BasketballTimers.xml"),
+        bundle + QStringLiteral("/BasketballPlayers.sbplyrs"), bundle + QStringLiteral("/Basketball.tiv6"),
+        bundle + QStringLiteral("/BasketballOverlay.tiv6"), bundle + QStringLiteral("/BasketballPlaylist.tiv6pl"),
+        bundle + QStringLiteral("/Audio.tiv6pl"), bundle + QStringLiteral("/Media.tiv6pl"),
+        bundle + QStringLiteral("/Custom.sbcntrl"), bundle + QStringLiteral("/templateFiles.plist"),
+        bundle + QStringLiteral("/ZoneData.xml"), bundle + QStringLiteral("/Clocks.xml"),
+        bundle + QStringLiteral("/commModuleDevices.xml"), bundle + QStringLiteral("/_lastSportsMode"),
+        support + QStringLiteral("/Messages.xml"), support + QStringLiteral("/Templates/Warm-up.tiv6Template"),
+        preferences + QStringLiteral("/GeneralSettings.xml"), preferences + QStringLiteral("/com.tessmoor.TivoraScoreboard.plist"),
+    };
+    const QStringList copies = {QStringLiteral(".backup"), QStringLiteral(".Friday"), QStringLiteral(".old"),
+                                QStringLiteral(".QwErTy"), QStringLiteral(".bak"), QStringLiteral(".orig"),
+                                QStringLiteral(".1"), QStringLiteral("~"), QStringLiteral(".unreadable"),
+                                QStringLiteral(".tivora-save-a1b2c3d4e5f6"), QStringLiteral(".tmp")};
+    const QDateTime earlierRun = QDateTime::currentDateTime().addSecs(-86400);
+    auto fromEarlierRun = [&](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) && file.setFileTime(earlierRun, QFileDevice::FileModificationTime);
+    };
+    QStringList kept;
+    for (const QString& file : stored) {
+        ASSERT_TRUE(TSAtomicFile::writeData(file, "the file")) << file.toStdString();
+        ASSERT_TRUE(fromEarlierRun(file));
+        for (const QString& copy : copies) {
+            ASSERT_TRUE(TSTestSupport::writeFile(file + copy, "the operator's copy"));
+            ASSERT_TRUE(fromEarlierRun(file + copy));
+            kept << file + copy;
+        }
+        // A hidden copy of the operator's beside it too.
+        const QString hidden = QFileInfo(file).path() + QStringLiteral("/.") + QFileInfo(file).fileName() + QStringLiteral(".Friday");
+        ASSERT_TRUE(TSTestSupport::writeFile(hidden, "the operator's copy"));
+        ASSERT_TRUE(fromEarlierRun(hidden));
+        kept << hidden;
+    }
+    // Saves killed halfway in each folder: the writer's own temporaries.
+    for (const QString& file : {stored.first(), support + QStringLiteral("/Messages.xml"),
+                                preferences + QStringLiteral("/GeneralSettings.xml")})
+        ASSERT_TRUE(killedSave(file));
+    QStringList temporaries;
+    for (const QString& folder : {bundle, support, preferences})
+        for (const QString& name : entries(folder))
+            if (TSLeftTemporaries::isTemporaryName(name))
+                temporaries << folder + QLatin1Char('/') + name;
+    ASSERT_EQ(temporaries.size(), 3) << temporaries.join(' ').toStdString();
+    for (const QString& temporary : temporaries)
+        ASSERT_TRUE(fromEarlierRun(temporary));
+
+    QStringList removed = TSLeftTemporaries::removeFromFolders({bundle, support, support + QStringLiteral("/Templates"), preferences});
+    removed.sort();
+    temporaries.sort();
+    EXPECT_EQ(removed, temporaries);
+    for (const QString& copy : kept)
+        EXPECT_EQ(contents(copy), "the operator's copy") << copy.toStdString();
+    for (const QString& file : stored)
+        EXPECT_EQ(contents(file), "the file") << file.toStdString();
+}
+
+namespace {
+
+// Takes every free descriptor under a lowered limit, until given back.
+class TSUsedUpDescriptors {
+public:
+    TSUsedUpDescriptors()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_limit);
+        rlimit lower = m_limit;
+        lower.rlim_cur = rlim_t(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size() + 32);
+        setrlimit(RLIMIT_NOFILE, &lower);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            m_taken.push_back(fd);
+    }
+    ~TSUsedUpDescriptors() { giveBack(); }
+    void giveBack()
+    {
+        for (int fd : m_taken)
+            ::close(fd);
+        m_taken.clear();
+        setrlimit(RLIMIT_NOFILE, &m_limit);
+    }
+
+private:
+    rlimit m_limit {};
+    std::vector<int> m_taken;
+};
+
+} // namespace
+
+// Every way of writing refused by a full disk, and by descriptors used up
+// before the file could even be made: once the disk has room or the
+// descriptors are back, each file gets the bytes of its newest save without
+// another call, and leaves the failed saves; a quiet file is not written.
+TEST(TSFailedSaves, EachWayOfWritingIsWrittenAgainWithItsNewestBytes)
+{
+    if (!TSFullDisk::isInPrivateNamespace()) {
+        TSFULLDISK_RUN_IN_PRIVATE_NAMESPACE(256);
+        return;
+    }
+    const QString folder = TSFullDisk::mountPoint();
+    const QString data = folder + QStringLiteral("/BasketballData.xml");
+    const QString streamed = folder + QStringLiteral("/Basketball.tiv6");
+    const QString copied = folder + QStringLiteral("/GeneralSettings.xml");
+    const QString source = folder + QStringLiteral("/shipped.xml");
+    const QString quiet = folder + QStringLiteral("/thumbnail.png");
+    ASSERT_TRUE(TSAtomicFile::writeData(data, "<data 1/>"));
+    ASSERT_TRUE(TSAtomicFile::writeData(streamed, "<document 1/>"));
+    ASSERT_TRUE(TSAtomicFile::writeData(copied, "<settings 1/>"));
+    ASSERT_TRUE(TSAtomicFile::writeData(source, QByteArray(6000, 's')));
+    auto stream = [](const QByteArray& bytes) {
+        return [bytes](QIODevice& device) { return device.write(bytes.left(5)) == 5 && device.write(bytes.mid(5)) == bytes.size() - 5; };
+    };
+    auto noneFailed = [&] {
+        const QMap<QString, QString> failed = TSAtomicFile::failedSaves();
+        return !failed.contains(key(data)) && !failed.contains(key(streamed)) && !failed.contains(key(copied));
+    };
+
+    ASSERT_GT(TSFullDisk::fill(folder), 0);
+    EXPECT_FALSE(TSAtomicFile::writeData(data, QByteArray(9000, '2')));
+    EXPECT_FALSE(TSAtomicFile::writeData(data, QByteArray(9000, '3')));
+    EXPECT_FALSE(TSAtomicFile::write(streamed, stream(QByteArray(9000, 'd'))));
+    EXPECT_FALSE(TSAtomicFile::replaceWithCopy(source, copied));
+    EXPECT_FALSE(TSAtomicFile::writeData(quiet, QByteArray(9000, 'p'), nullptr, TSAtomicFile::Report::Quiet));
+    EXPECT_FALSE(noneFailed());
+    EXPECT_EQ(contents(data), "<data 1/>");
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/filler")));
+    EXPECT_TRUE(TSTestSupport::waitUntil(noneFailed, 15000));
+    EXPECT_EQ(contents(data), QByteArray(9000, '3'));
+    EXPECT_EQ(contents(streamed), QByteArray(9000, 'd'));
+    EXPECT_EQ(contents(copied), QByteArray(6000, 's'));
+    EXPECT_FALSE(QFileInfo::exists(quiet));
+
+    {
+        TSUsedUpDescriptors used;
+        QString message;
+        EXPECT_FALSE(TSAtomicFile::writeData(data, "<data 4/>", &message));
+        EXPECT_TRUE(message.contains(QStringLiteral("Too many open files"))) << message.toStdString();
+        EXPECT_FALSE(TSAtomicFile::write(streamed, stream("<document 5/>"), &message));
+        used.giveBack();
+    }
+    EXPECT_TRUE(TSTestSupport::waitUntil(noneFailed, 15000));
+    EXPECT_EQ(contents(data), "<data 4/>");
+    EXPECT_EQ(contents(streamed), "<document 5/>");
+    for (const QString& name : entries(folder))
+        EXPECT_FALSE(TSLeftTemporaries::isTemporaryName(name)) << name.toStdString();
 }
