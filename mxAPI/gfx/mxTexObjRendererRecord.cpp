@@ -76,6 +76,11 @@ struct mxTexObjRenderer::RecordState {
     // frames due follow it as the sound does (a frame time can run ahead of
     // the clock when frames are asked for faster than the frame rate).
     std::chrono::steady_clock::time_point takeStart;
+    // When StartRecording was called, its sound recorded from then on: the
+    // take begins there, not at the frame that starts it (the first frame
+    // stands for the periods since).
+    std::chrono::steady_clock::time_point askedAt;
+    bool asked = false;
     double Elapsed() const
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - takeStart).count();
@@ -211,6 +216,7 @@ int mxTexObjRenderer::EnableRecording(int codecType, float rate, int interlaced,
         std::lock_guard<std::mutex> take(rec->takeLock);
         rec->recordTime = 0;
         rec->recordedFrames = 0;
+        rec->asked = false;
     }
     recordCreatePending = 1;
     stateChanged = 1;
@@ -225,8 +231,28 @@ int mxTexObjRenderer::RecordError(std::string* text) const
     return recordErrorNumber;
 }
 
+// The sound due before the take is mixed first: an output without a sound
+// card may be a buffer or a stall behind, and what it pulls late belongs to
+// the time before the take (the stop catches up the same way).
+static void startTakeSound(mxAudioOut* audioOut)
+{
+    if (!audioOut)
+        return;
+    audioOut->CatchUp();
+    audioOut->StartRecording();
+}
+
 int mxTexObjRenderer::StartRecording()
 {
+    {
+        std::lock_guard<std::mutex> hold(encoderLock);
+        if (encoder && rec && !recording) {
+            std::lock_guard<std::mutex> take(rec->takeLock);
+            startTakeSound(audioOut);
+            rec->askedAt = std::chrono::steady_clock::now();
+            rec->asked = true;
+        }
+    }
     recordStartPending = 1;
     stateChanged = 1;
     return 1;
@@ -235,14 +261,21 @@ int mxTexObjRenderer::StartRecording()
 void mxTexObjRenderer::StartRecordOutput()
 {
     std::lock_guard<std::mutex> hold(encoderLock);
-    if (!encoder || !rec || !rec->recordQueue)
+    if (!encoder || !rec || !rec->recordQueue) {
+        if (rec && rec->asked && audioOut) {
+            std::lock_guard<std::mutex> take(rec->takeLock);
+            rec->asked = false;
+            audioOut->StopRecording();
+        }
         return;
+    }
     {
-        // Picture and sound start together.
+        // Picture and sound start together, when the take was asked for.
         std::lock_guard<std::mutex> take(rec->takeLock);
-        if (audioOut)
-            audioOut->StartRecording();
-        rec->takeStart = std::chrono::steady_clock::now();
+        if (!rec->asked)
+            startTakeSound(audioOut);
+        rec->takeStart = rec->asked ? rec->askedAt : std::chrono::steady_clock::now();
+        rec->asked = false;
         recording = 1;
     }
     encoder->Start();
