@@ -283,10 +283,11 @@ void mxTexObjRenderer::StartRecordOutput()
 {
     std::lock_guard<std::mutex> hold(encoderLock);
     if (!encoder || !rec || !rec->recordQueue) {
-        if (rec && rec->asked && audioOut) {
+        if (rec) {
+            // Asked for without a recorder: no take, no sound kept for it.
             std::lock_guard<std::mutex> take(rec->takeLock);
-            rec->asked = false;
-            audioOut->StopRecording();
+            if (std::exchange(rec->asked, false) && audioOut)
+                audioOut->StopRecording();
         }
         return;
     }
