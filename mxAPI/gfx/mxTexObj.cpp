@@ -1080,7 +1080,7 @@ void mxTexObj::RenderTexture(unsigned tex, double t)
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(MX_GL_TEXTURE_TARGET, tex);
     boundTexture = tex;
-    if (pixelsDirty && bufferLock->Try() == 0) {
+    if (pixelsDirty && !uploadDeferred && bufferLock->Try() == 0) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(MX_GL_TEXTURE_TARGET, 0, 0, 0, texWidth, texHeight, bitsPerPixel == 32 ? GL_BGRA : GL_RGB,
                         GL_UNSIGNED_BYTE, pixels);

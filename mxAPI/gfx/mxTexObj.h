@@ -271,6 +271,11 @@ public:
     int posX = 0, posY = 0;
     int baseWidth = 0, baseHeight = 0;
     std::atomic<int> pixelsDirty{0};
+    // Set on the rendering thread while a slide flattening this object in
+    // parts could not hold its buffer (a painting in progress): the pixels
+    // painted meanwhile wait for the next drawing, which redraws the object
+    // where they go.
+    int uploadDeferred = 0;
     float rotation = 0;
     int orientation = 0;
     unsigned char* pixels = nullptr;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 std::atomic<bool> mxTexObjGroup::fullRedraw{false};
 
@@ -76,6 +77,38 @@ mxTexObj* mxTexObjGroup::MatchesID(void* id)
 }
 
 namespace {
+// The elements' buffers held on the rendering thread for one flattening:
+// their pixels (and whether they changed) stay as they are until it is
+// drawn, the painting thread waiting at most that long. An element being
+// painted now is drawn with the pixels it had, and keeps the new ones for
+// the next drawing. Never waits.
+class ChildPixelsHeld {
+public:
+    ChildPixelsHeld(mxTexObj** children, int count) : children(children), held(size_t(std::max(count, 0)))
+    {
+        for (size_t i = 0; i < held.size(); ++i) {
+            held[i] = children[i]->bufferLock->Try() == 0;
+            if (!held[i])
+                children[i]->uploadDeferred = 1;
+        }
+    }
+    ~ChildPixelsHeld()
+    {
+        for (size_t i = 0; i < held.size(); ++i) {
+            if (held[i])
+                children[i]->bufferLock->Leave();
+            else
+                children[i]->uploadDeferred = 0;
+        }
+    }
+    ChildPixelsHeld(const ChildPixelsHeld&) = delete;
+    ChildPixelsHeld& operator=(const ChildPixelsHeld&) = delete;
+
+private:
+    mxTexObj** children;
+    std::vector<char> held;
+};
+
 bool overlaps(const mxPixelRect& a, const mxPixelRect& b)
 {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -307,7 +340,13 @@ void mxTexObjGroup::flattenNow(double t, float, int fieldParity)
         if (!first)
             staleAll[flatIndex] = 1;
         drawnDirect = 0;
-    } else if (childrenChanged()) {
+    } else {
+        // What changed is decided once, and is what is drawn: a painting
+        // that came between the decision and the drawing would be uploaded
+        // where the parts redrawn do not reach, and be taken for drawn.
+        const ChildPixelsHeld held(children, childCount);
+        if (!childrenChanged())
+            return;
         mxRectList parts;
         const int next = flatIndex;
         const bool known = changedParts(&parts);

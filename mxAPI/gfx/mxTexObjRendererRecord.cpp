@@ -23,6 +23,7 @@ extern "C" {
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -55,6 +56,19 @@ void stereo(int16_t* s, int* frames, int capacity, int channels)
     }
 }
 
+// The sound due before the take is mixed first: an output without a sound
+// card may be a buffer or a stall behind, and what it pulls late belongs to
+// the time before the take (the stop catches up the same way).
+void startTakeSound(mxAudioOut* audioOut)
+{
+    if (!audioOut)
+        return;
+    audioOut->CatchUp();
+    // What an earlier request left in the recording copy is not this take's.
+    audioOut->GetSamples(nullptr, nullptr, std::numeric_limits<int>::max());
+    audioOut->StartRecording();
+}
+
 unsigned char* align32(unsigned char* p)
 {
     return reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(p) + 31) & ~uintptr_t(31));
@@ -76,6 +90,14 @@ struct mxTexObjRenderer::RecordState {
     // frames due follow it as the sound does (a frame time can run ahead of
     // the clock when frames are asked for faster than the frame rate).
     std::chrono::steady_clock::time_point takeStart;
+    // When the take was asked for, its sound recorded from then on: it
+    // begins there, not at the frame that starts it (the first frame stands
+    // for the periods since). That is when EnableRecording was called, when
+    // StartRecording followed before a frame made the recorder's frames (the
+    // recorder window asks for both at once, and making the encoder takes a
+    // while), else when StartRecording was called.
+    std::chrono::steady_clock::time_point createdAt, askedAt;
+    bool asked = false;
     double Elapsed() const
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - takeStart).count();
@@ -179,6 +201,13 @@ int mxTexObjRenderer::EnableRecording(int codecType, float rate, int interlaced,
     if (!rec)
         rec = new RecordState;
     recording = 0;
+    {
+        // The sound from the request on: kept when the take starts before a
+        // frame made the recorder's frames.
+        std::lock_guard<std::mutex> take(rec->takeLock);
+        startTakeSound(audioOut);
+        rec->createdAt = std::chrono::steady_clock::now();
+    }
     rec->recordRate = rate;
     rec->recordFrameDuration = 1.0 / rate;
     rec->recordWidth = w;
@@ -205,12 +234,15 @@ int mxTexObjRenderer::EnableRecording(int codecType, float rate, int interlaced,
             recordErrorText = "the recorder did not start";
         delete encoder;
         encoder = nullptr;
+        if (audioOut)
+            audioOut->StopRecording();
         return r;
     }
     {
         std::lock_guard<std::mutex> take(rec->takeLock);
         rec->recordTime = 0;
         rec->recordedFrames = 0;
+        rec->asked = false;
     }
     recordCreatePending = 1;
     stateChanged = 1;
@@ -227,6 +259,21 @@ int mxTexObjRenderer::RecordError(std::string* text) const
 
 int mxTexObjRenderer::StartRecording()
 {
+    {
+        std::lock_guard<std::mutex> hold(encoderLock);
+        if (encoder && rec && !recording) {
+            std::lock_guard<std::mutex> take(rec->takeLock);
+            if (recordCreatePending.load()) {
+                // No frame has made the recorder's frames since it was asked
+                // for: the take and its sound began with that request.
+                rec->askedAt = rec->createdAt;
+            } else {
+                startTakeSound(audioOut);
+                rec->askedAt = std::chrono::steady_clock::now();
+            }
+            rec->asked = true;
+        }
+    }
     recordStartPending = 1;
     stateChanged = 1;
     return 1;
@@ -235,14 +282,22 @@ int mxTexObjRenderer::StartRecording()
 void mxTexObjRenderer::StartRecordOutput()
 {
     std::lock_guard<std::mutex> hold(encoderLock);
-    if (!encoder || !rec || !rec->recordQueue)
+    if (!encoder || !rec || !rec->recordQueue) {
+        if (rec) {
+            // Asked for without a recorder: no take, no sound kept for it.
+            std::lock_guard<std::mutex> take(rec->takeLock);
+            if (std::exchange(rec->asked, false) && audioOut)
+                audioOut->StopRecording();
+        }
         return;
+    }
     {
-        // Picture and sound start together.
+        // Picture and sound start together, when the take was asked for.
         std::lock_guard<std::mutex> take(rec->takeLock);
-        if (audioOut)
-            audioOut->StartRecording();
-        rec->takeStart = std::chrono::steady_clock::now();
+        if (!rec->asked)
+            startTakeSound(audioOut);
+        rec->takeStart = rec->asked ? rec->askedAt : std::chrono::steady_clock::now();
+        rec->asked = false;
         recording = 1;
     }
     encoder->Start();

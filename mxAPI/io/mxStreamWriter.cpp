@@ -188,12 +188,13 @@ int mxStreamWriter::Create(const char* filePath, int w, int h, double rate, int 
     WriteHeader(0);
     const int slots = std::max(1, int(frameRate * 3));
     for (int i = 0; i < slots; ++i) {
+        // The slots' memory is taken as they fill (a frame grows its slot):
+        // three seconds of H.264's planned frames at 1080p are 300 MB to
+        // clear, and the take waited for it.
         auto v = std::make_unique<VideoSlot>();
-        v->data.resize(size_t(frameSlotBytes));
         videoQueue.free.push_back(v.get());
         videoQueue.all.push_back(std::move(v));
         auto a = std::make_unique<AudioSlot>();
-        a->data.resize(size_t(audioChunkBytes));
         audioQueue.free.push_back(a.get());
         audioQueue.all.push_back(std::move(a));
     }
@@ -355,6 +356,8 @@ void mxStreamWriter::AddVideoFrame(const void* data, int length, double presenta
             firstAudioLogged = true;
         }
         size_t n = std::min(pendingAudio.size(), size_t(audioChunkBytes));
+        if (chunk->data.size() < size_t(audioChunkBytes))
+            chunk->data.resize(size_t(audioChunkBytes));
         std::copy_n(pendingAudio.begin(), n, chunk->data.begin());
         std::memset(chunk->data.data() + n, 0, size_t(audioChunkBytes) - n);
         if (chunkCount >= int(audioChunkOffsets.size()))

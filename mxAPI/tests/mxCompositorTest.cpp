@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -1136,6 +1138,71 @@ TEST_F(mxEngine, ClearedObjectsAreCollectedAndDeleted)
 // The facade forgets a slide once the compositor has it: the compositor
 // deletes a cleared slide on its own, and the next slide on the layer must
 // not touch the old one.
+// Elements painted on another thread while frames are drawn, as the
+// application paints the bound texts of a scoreboard frame that changed every
+// field while the display link draws: each element's last picture is on the
+// frames after the paintings, however they and the drawings interleave. The
+// elements lie over a picture of the slide over the slide colour, so the
+// slide is flattened, and again only where its elements changed.
+TEST_F(mxEngine, EveryElementPaintedWhileFramesAreDrawnIsOnTheNextFrames)
+{
+    start(640, 360);
+    constexpr int Elements = 6, Rounds = 300;
+    int slideId, backgroundId, ids[Elements];
+    mxTexObjGroup* slide = render.CreateSlide(&slideId, 2, nullptr, 640, 360, 0);
+    ASSERT_NE(slide, nullptr);
+    ASSERT_NE(addTexture(&backgroundId, 0, 0, 640, 360, 90, 90, 90), nullptr);
+    mxTexObjLink* links[Elements];
+    for (int e = 0; e < Elements; ++e) {
+        links[e] = addTexture(&ids[e], 20 + 100 * e, 140, 64, 64, 0, 0, 0);
+        ASSERT_NE(links[e], nullptr);
+    }
+    transition_params t = compositorCut();
+    render.TriggerSlide(2, colour, &t);
+    for (int i = 0; i < 3; ++i)
+        frame();
+    const auto shade = [](int round, int element) {
+        return std::array<unsigned char, 3>{static_cast<unsigned char>(1 + round % 250),
+                                            static_cast<unsigned char>(255 - round % 200),
+                                            static_cast<unsigned char>(40 * element)};
+    };
+    std::atomic<int> asked{0}, painted{0};
+    std::atomic<bool> stop{false};
+    std::thread painter([&] {
+        for (int round = 1; round <= Rounds && !stop; ++round) {
+            while (asked.load() < round && !stop)
+                std::this_thread::yield();
+            for (int e = 0; e < Elements; ++e) {
+                const auto c = shade(round, e);
+                repaint(links[e], c[0], c[1], c[2]);
+                std::this_thread::sleep_for(std::chrono::microseconds(150 * (round % 4)));
+            }
+            painted = round;
+        }
+    });
+    int stale = 0;
+    for (int round = 1; round <= Rounds; ++round) {
+        asked = round;
+        while (painted.load() < round)
+            frame();
+        // Two frames: the last painting may have come after the one drawn.
+        frame();
+        frame();
+        for (int e = 0; e < Elements; ++e) {
+            const auto c = shade(round, e);
+            const uint32_t expected = uint32_t(c[0]) << 24 | uint32_t(c[1]) << 16 | uint32_t(c[2]) << 8 | 0xFF;
+            const uint32_t shown = target->at(20 + 100 * e + 32, 172);
+            if (shown != expected && ++stale <= 5)
+                ADD_FAILURE() << "round " << round << ": element " << e << " shows " << std::hex << shown
+                              << " after its painting " << expected;
+        }
+    }
+    stop = true;
+    painter.join();
+    EXPECT_EQ(stale, 0) << "elements left with an older picture";
+    EXPECT_GT(slide->partialCount, 0) << "the slide was flattened again in parts";
+}
+
 TEST_F(mxEngine, ShowClearShowOnOneLayerAThousandTimes)
 {
     start(160, 90);

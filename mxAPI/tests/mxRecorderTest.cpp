@@ -256,14 +256,15 @@ TEST(mxRecorder, RecordsTheProgramWithItsSoundAndStreamsJPEGFrames)
 
     MessageCapture log;
     const std::string prores = dir.file("prores.mov");
+    // The take starts when it is asked for (the recorder made and started at
+    // once, as the recorder window does) and ends at the stop, however long
+    // a loaded machine took over the recorder and the frames.
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(program.render.CreateRecorder(prores.c_str(), 1, 640, 360, 30), 0);
     program.render.StartRecording();
     program.render.StartERStream();
     std::vector<std::vector<unsigned char>> jpegs;
     int repeatedAnswer = 0;
-    // The take starts in the first frame drawn (its state change) and ends
-    // at the stop, however long a loaded machine took over the frames.
-    const auto started = std::chrono::steady_clock::now();
     program.renderFor(3.0, [&] {
         void* data = nullptr;
         int size = 0;

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <thread>
+#include <chrono>
 
 namespace {
 
@@ -233,6 +235,101 @@ TEST(TSOutputRecorderTest, AFolderThatCannotBeWrittenIsToldWithItsReason)
     EXPECT_FALSE(window.isShowingFailure());
     EXPECT_TRUE(window.statusMessage().isEmpty());
     mxMessageSetSink({});
+}
+
+namespace {
+// The video stream's duration and frame count as ffprobe reads them.
+bool probeVideo(const QString& path, double* duration, int* frames)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                              QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                                              QStringLiteral("stream=duration,nb_frames"), QStringLiteral("-of"),
+                                              QStringLiteral("default=noprint_wrappers=1"), path});
+    if (!ffprobe.waitForFinished(20000) || ffprobe.exitCode() != 0)
+        return false;
+    bool haveDuration = false, haveFrames = false;
+    for (const QString& line : QString::fromUtf8(ffprobe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("duration=")))
+            *duration = line.mid(9).toDouble(&haveDuration);
+        else if (line.startsWith(QStringLiteral("nb_frames=")))
+            *frames = line.mid(10).toInt(&haveFrames);
+    }
+    return haveDuration && haveFrames;
+}
+} // namespace
+
+// A take holds what the output showed from the press of Record to the press
+// of Stop: as many frame periods of its rate as the output's own frames
+// (drawn at 60 a second, as the display link draws them) cover between the
+// two presses, at two rates and with both kinds of codec, however long the
+// recorder takes to make its encoder and its frames.
+TEST(TSOutputRecorderTest, ATakeHoldsEverythingFromRecordToStop)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TestEngine engine(QSize(1280, 720));
+    TSRendererHelper& helper = engine.helper();
+    TSOutputRecorderWindowController window;
+    window.showWindow();
+    struct Row {
+        const char* codec;
+        const char* rate;
+        double fps;
+    } rows[] = {{"ProRes 422 HQ", "29.97", 29.97}, {"H.264", "25", 25}};
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.codec);
+        ASSERT_GE(window.codecsList()->findText(QString::fromLatin1(row.codec)), 0);
+        choose(window.codecsList(), QString::fromLatin1(row.codec));
+        choose(window.sizeList(), QStringLiteral("1280 X 720"));
+        choose(window.frameRatesList(), QString::fromLatin1(row.rate));
+        const QString path = dir.filePath(QStringLiteral("take-%1.mov").arg(QString::fromLatin1(row.rate)));
+        window.pathField()->setText(path);
+        // The output's frames, one each sixtieth of a second of the clock.
+        long drawn = 0;
+        Clock::time_point next = Clock::now();
+        const auto drawUntil = [&](Clock::time_point until) {
+            while (Clock::now() < until) {
+                helper.renderFrame();
+                ++drawn;
+                TSTestSupport::processEventsFor(0);
+                next += std::chrono::microseconds(16667);
+                std::this_thread::sleep_until(next);
+            }
+        };
+        drawUntil(Clock::now() + std::chrono::milliseconds(300));
+        const Clock::time_point recordPressed = Clock::now();
+        QTest::mouseClick(window.recordButton(), Qt::LeftButton);
+        const Clock::time_point recordReturned = Clock::now();
+        ASSERT_TRUE(window.isRecording()) << window.statusMessage().toStdString();
+        const long drawnAtRecord = drawn;
+        next = Clock::now();
+        drawUntil(recordPressed + std::chrono::seconds(3));
+        const long drawnInTake = drawn - drawnAtRecord;
+        const Clock::time_point stopPressed = Clock::now();
+        QTest::mouseClick(window.recordButton(), Qt::LeftButton);
+        const Clock::time_point stopReturned = Clock::now();
+        ASSERT_FALSE(window.isRecording());
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] {
+            helper.renderFrame();
+            return !helper.recorderHeld();
+        }, 30000));
+        double video = 0;
+        int frames = 0;
+        ASSERT_TRUE(probeVideo(path, &video, &frames));
+        const double period = 1 / row.fps;
+        // From the press of Record to the press of Stop, within a frame.
+        const double atLeast = seconds(stopPressed - recordPressed), atMost = seconds(stopReturned - recordPressed);
+        EXPECT_GE(video, atLeast - period - 0.001)
+            << "the take from the press of Record (which took " << seconds(recordReturned - recordPressed)
+            << " s) to the press of Stop";
+        EXPECT_LE(video, atMost + period + 0.001);
+        // Every frame the output drew meanwhile is in the take's time.
+        EXPECT_GE(video, double(drawnInTake) / 60 - 2 * period) << drawnInTake << " output frames";
+        EXPECT_GT(frames, 0);
+    }
 }
 
 // Each title of the frame-rate menu as the recorder hands it to the engine's

@@ -7,6 +7,10 @@
 # /tmp/tivora-test-displays/<number>, held by this shell and every process
 # it starts, the X server among them, until the last of them ends; a number
 # is taken only while no X server's lock or socket is there.
+# The server keeps serving when its last client leaves (-noreset): a server
+# that resets then drops every client still in its connection set-up, and a
+# window manager started beside a short-lived client (a probe, a test's first
+# window) could not open its display now and then on busy cores.
 set -u
 server_args=$1
 shift
@@ -21,7 +25,7 @@ while :; do
         if flock -n 9; then
             # Checked again with the claim held.
             if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then
-                exec xvfb-run -n "$number" -s "$server_args" "$@"
+                exec xvfb-run -n "$number" -s "$server_args -noreset" "$@"
             fi
         fi
         exec 9>&-

@@ -3,6 +3,16 @@
 # desktop does: stacking, focus and transient windows are the window
 # manager's. Openbox is stopped when the command ends.
 set -u
+# The display answers before the window manager opens it.
+tries=0
+until xdpyinfo >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ]; then
+        echo "the display $DISPLAY does not answer" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
 config=$(mktemp -d)
 mkdir -p "$config/openbox"
 XDG_CONFIG_HOME="$config" openbox --sm-disable &
