@@ -871,11 +871,11 @@ struct PortHolder {
     int fd = -1;
 };
 
-// The port is taken by another program when the remote must listen again:
-// on every address once a password is set (another program holds the port
-// on one address), and on a port typed in the preferences. Each time the
-// Network pane says why it does not answer, and the remote serves as soon
-// as the port is free.
+// While the remote answers only this computer no other program can take
+// its port on another address, so a password set serves every address at
+// once. A port typed in the preferences that another program holds: the
+// Network pane says why the remote does not answer, and the remote serves
+// as soon as the port is free.
 TEST_F(TSWebRemoteTest, APortTakenElsewhereIsToldAndServedOnceFree)
 {
     ScriptedDialogs dialogs;
@@ -902,20 +902,14 @@ TEST_F(TSWebRemoteTest, APortTakenElsewhereIsToldAndServedOnceFree)
         QTest::keyClick(field, Qt::Key_Return);
     };
 
-    // Another program on one of this computer's addresses, at the remote's port.
+    // Another program on one of this computer's addresses, at the remote's port: refused.
     auto holder = std::make_unique<PortHolder>("127.0.0.5", port);
-    ASSERT_GE(holder->fd, 0) << std::strerror(errno);
+    EXPECT_LT(holder->fd, 0) << "another program listens at the remote's port";
+    holder.reset();
     type(view->findChild<QLineEdit*>(QStringLiteral("httpServerUserField")), QStringLiteral("coach"));
     type(view->findChild<QLineEdit*>(QStringLiteral("httpServerPasswordField")), QStringLiteral("whistle"));
-    EXPECT_FALSE(remote().httpServer().isLoopbackOnly());
-    EXPECT_FALSE(remote().httpServer().isRunning());
-    EXPECT_TRUE(note->isVisibleTo(view));
-    EXPECT_TRUE(note->text().contains(QStringLiteral("port %1").arg(port))) << note->text().toStdString();
-    EXPECT_TRUE(note->text().contains(QStringLiteral("tries again"))) << note->text().toStdString();
-    TSTestSupport::processEventsFor(300);
-    EXPECT_FALSE(remote().httpServer().isRunning()) << "the port is still taken";
-    holder.reset();
-    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return remote().httpServer().isRunning(); }, 15000));
+    EXPECT_TRUE(TSTestSupport::waitUntil(
+        [&] { return !remote().httpServer().isLoopbackOnly() && remote().httpServer().isRunning(); }, 15000));
     EXPECT_EQ(httpGet(port, "/html/basketball").status, 401) << "served on every address, with the password";
     EXPECT_FALSE(note->isVisibleTo(view));
     auto* portField = view->findChild<QLineEdit*>(QStringLiteral("httpServerPortField"));
