@@ -256,6 +256,9 @@ void checkRoom(QList<Finding>& out, QWidget* w)
             const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text);
             if (need.height() > room.height() + 2)
                 add(out, QStringLiteral("cut"), w, QStringLiteral("wrapped text needs %1 px, has %2").arg(need.height()).arg(room.height()));
+            else if (need.width() > room.width() + 2)
+                add(out, QStringLiteral("cut"), w,
+                    QStringLiteral("a word %1 px wide in %2 px: cut inside the word").arg(need.width()).arg(room.width()));
         } else {
             int widest = 0;
             for (const QString& line : text.split(QLatin1Char('\n')))
@@ -472,6 +475,31 @@ void checkDrawn(QList<Finding>& out, QWidget* w, const QWidget* root, const QIma
     }
 }
 
+// A control that reaches past a side of what holds it (its pane, a scroll area's viewport, its window) is
+// cut there: what is past the edge cannot be read or reached without scrolling sideways. Only across: a
+// list scrolled up or down shows its rows in turn.
+void checkPastTheEdge(QList<Finding>& out, QWidget* w, const QWidget* root)
+{
+    const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                         (qobject_cast<QLabel*>(w) && !textOf(w).trimmed().isEmpty());
+    if (!control || w->width() < 4)
+        return;
+    const int left = w->mapTo(root, QPoint(0, 0)).x();
+    int from = left;
+    int to = left + w->width();
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        const int x = p == root ? 0 : p->mapTo(root, QPoint(0, 0)).x();
+        from = std::max(from, x);
+        to = std::min(to, x + p->width());
+        if (p == root)
+            break;
+    }
+    const int shown = std::max(0, to - from);
+    if (shown + 2 < w->width())
+        add(out, QStringLiteral("cut"), w,
+            QStringLiteral("%1 of its %2 px across show: it reaches past the edge of what holds it").arg(shown).arg(w->width()));
+}
+
 // A view placed by hand (a popover, a panel) that reaches past its window's edge is cut there.
 void checkInsideWindow(QList<Finding>& out, QWidget* w, const QWidget* root)
 {
@@ -647,6 +675,8 @@ QList<Finding> check(QWidget* root)
     for (QWidget* w : widgets) {
         if (w != root && !isShown(w, root))
             continue;
+        if (w != root && !isQtInternal(w))
+            checkPastTheEdge(out, w, root);
         if (isQtInternal(w) || (!isOnScreen(w) && w != root))
             continue;
         if (w != root) {
