@@ -38,6 +38,8 @@ TSElidedLabel* teamLabel(const QString& text)
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
     label->setFullText(text);
+    // The short name's room at least: "Home" and "Visitor" whole.
+    label->setMinimumWidth(label->sizeHint().width());
     return label;
 }
 

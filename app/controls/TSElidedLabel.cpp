@@ -10,6 +10,12 @@ TSElidedLabel::TSElidedLabel(const QString& sample, QWidget* parent) : QLabel(pa
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
+void TSElidedLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_mode = mode;
+    elide();
+}
+
 void TSElidedLabel::setFullText(const QString& text)
 {
     m_fullText = text;
@@ -49,7 +55,7 @@ void TSElidedLabel::elide()
     const int room = contentsRect().width() - 2 * margin() - 2;
     const QString shown = fontMetrics().horizontalAdvance(m_fullText) <= room
                               ? m_fullText
-                              : fontMetrics().elidedText(m_fullText, Qt::ElideRight, std::max(0, room));
+                              : fontMetrics().elidedText(m_fullText, m_mode, std::max(0, room));
     if (shown != text())
         setText(shown);
     setToolTip(shown == m_fullText ? QString() : m_fullText);

@@ -10,6 +10,9 @@ class TSElidedLabel : public QLabel {
     Q_OBJECT
 public:
     explicit TSElidedLabel(const QString& sample, QWidget* parent = nullptr);
+    // Where the ellipsis goes: at the end (the default), or at the start (a
+    // folder's path, whose last names say most).
+    void setElideMode(Qt::TextElideMode mode);
     // The whole text; text() is what is shown of it.
     void setFullText(const QString& text);
     QString fullText() const { return m_fullText; }
@@ -23,5 +26,6 @@ protected:
 private:
     void elide();
     QString m_sample;
+    Qt::TextElideMode m_mode = Qt::ElideRight;
     QString m_fullText;
 };

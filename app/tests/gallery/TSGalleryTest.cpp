@@ -232,6 +232,17 @@ protected:
                         module->toggleWindowed();
                     TSTestSupport::processEventsFor(10);
                 }
+            // A team added from its start panel: the players card says that nobody is chosen yet, the
+            // inspector shown beside it.
+            if (sport.last() == QLatin1String("Basketball") && module->isOpen()) {
+                for (QPushButton* add : main->findChildren<QPushButton*>())
+                    if (add->isVisible() && add->text() == QStringLiteral("Add New Team")) {
+                        add->click();
+                        TSTestSupport::processEventsFor(30);
+                        break;
+                    }
+                gallery.capture(sport + QStringList{QStringLiteral("Players"), QStringLiteral("Card")}, main);
+            }
             // Closed again, so that the next pictures show only what their own items open.
             revealMenuOf(players, main);
             if (module->isOpen())
@@ -972,7 +983,7 @@ TEST(TSLegibilityChecks, ALowContrastNoteIsFound)
 }
 
 // A control that reaches past the edge of the view that holds it is found: a row of buttons wider than its
-// scroll pane (behind a horizontal scroll bar), a button placed past its panel's right edge, a wrapped
+// scroll pane (which does not scroll sideways), a button placed past its panel's right edge, a wrapped
 // label whose one word is wider than it (cut inside the word). The same views with room have none.
 TEST(TSLegibilityChecks, AControlPastTheViewsEdgeIsFound)
 {
@@ -984,7 +995,7 @@ TEST(TSLegibilityChecks, AControlPastTheViewsEdgeIsFound)
     const Row rows[] = {{"too narrow", 180, true}, {"wide enough", 480, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        // A screen's panels in a scroll pane that scrolls sideways where they do not fit.
+        // A screen's panels in a scroll pane that does not scroll sideways.
         {
             QWidget window;
             window.setObjectName(QStringLiteral("testView"));
@@ -1003,6 +1014,7 @@ TEST(TSLegibilityChecks, AControlPastTheViewsEdgeIsFound)
             last->setMinimumWidth(40);
             line->addWidget(last);
             pane->setWidget(panels);
+            pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             layout->addWidget(pane);
             window.resize(row.width, 120);
             window.show();
