@@ -645,10 +645,10 @@ std::shared_ptr<TSShapeElement> TSGraphicView::placeholderStandIn(const std::sha
         attributes.insert(TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), 32));
     if (!attributes.contains(TSTextAttributeName::foregroundColor))
         attributes.insert(TSTextAttributeName::foregroundColor, QColor(Qt::white));
-    // At half strength, so that it reads as the box's placeholder and not as
+    // Fainter than a value, so that it reads as the box's placeholder and not as
     // a value; drawn smaller where it would be cut inside a word.
     if (QColor colour = attributes.value(TSTextAttributeName::foregroundColor).value<QColor>(); colour.isValid()) {
-        colour.setAlphaF(colour.alphaF() * 0.5f);
+        colour.setAlphaF(colour.alphaF() * 0.7f);
         attributes.insert(TSTextAttributeName::foregroundColor, colour);
     }
     shown->setTextStorage(TSAttributedString(TSTextElement::placeholderText, attributes));
