@@ -472,14 +472,15 @@ QRect changedArea(const QImage& board, const QImage& frame)
 // One output size: the players module's card (its Player Profile slide) put
 // up with Show; answers where its pixels are, scaled back to the card's own
 // 1920 x 1080, an empty rectangle (with a failure) when a step fails.
-QRectF cardOnOutput(const QSize& output)
+QRectF cardOnOutput(const QSize& output, const QSize& atLaunch = QSize())
 {
     SCOPED_TRACE(std::to_string(output.width()) + "x" + std::to_string(output.height()));
     resetAppState();
     closeAllDocuments();
     TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
-    TSDisplaySettingsController::sharedController().setOutputWidth(output.width());
-    TSDisplaySettingsController::sharedController().setOutputHeight(output.height());
+    const QSize first = atLaunch.isEmpty() ? output : atLaunch;
+    TSDisplaySettingsController::sharedController().setOutputWidth(first.width());
+    TSDisplaySettingsController::sharedController().setOutputHeight(first.height());
     QTemporaryDir scratch;
     const QString game = scratch.filePath(QStringLiteral("bb0214.xml"));
     if (!scratch.isValid() || !TSTestSupport::writeFile(game, statCrewGame)) {
@@ -495,6 +496,13 @@ QRectF cardOnOutput(const QSize& output)
     QRectF found;
     SportViewController* screen = openBasketballInShownWindow(delegate);
     if (screen && waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000)) {
+        if (first != output) {
+            // The output's size changed while the program runs, as Preferences change it.
+            settledOutputFrame();
+            TSDisplaySettingsController::sharedController().setOutputWidth(output.width());
+            TSDisplaySettingsController::sharedController().setOutputHeight(output.height());
+            waitUntil([&] { return settledOutputFrame().size() == output; }, 10000);
+        }
         const QImage board = settledOutputFrame();
         EXPECT_EQ(board.size(), output);
         if (importAndClickTheFirstPlayer(delegate, screen, game)) {
@@ -549,9 +557,10 @@ QRectF cardOnOutput(const QSize& output)
 } // namespace
 
 // The players module's Player Profile card on a 1920 x 1080, a 1280 x 800 and
-// a 1280 x 720 output: the card is fitted whole into the output, its pixels
-// where the 1920 x 1080 card has them, scaled (within two of its pixels), none
-// past the output's edge.
+// a 1280 x 720 output (each at the program's start, and 1280 x 800 set while
+// it runs): the card is fitted whole into the output, its pixels where the
+// 1920 x 1080 card has them, scaled (within three of its pixels), none past
+// the output's edge.
 TEST(TSPlayersEndToEnd, TheProfileSlideFitsEveryOutputSize)
 {
     const QString size = qEnvironmentVariable("TS_PROFILE_OUTPUT");
@@ -559,7 +568,8 @@ TEST(TSPlayersEndToEnd, TheProfileSlideFitsEveryOutputSize)
         // A child: one size, its card's place printed for the parent.
         const QStringList sides = size.split(QLatin1Char('x'));
         ASSERT_EQ(sides.size(), 2) << size.toStdString();
-        const QRectF card = cardOnOutput(QSize(sides[0].toInt(), sides[1].toInt()));
+        const QRectF card = cardOnOutput(QSize(sides[0].toInt(), sides[1].toInt()),
+                                         qEnvironmentVariableIsSet("TS_PROFILE_CHANGED") ? QSize(1920, 1080) : QSize());
         std::printf("card: %.1f %.1f %.1f %.1f\n", card.x(), card.y(), card.width(), card.height());
         return;
     }
@@ -569,11 +579,16 @@ TEST(TSPlayersEndToEnd, TheProfileSlideFitsEveryOutputSize)
     EXPECT_LE(whole.right(), 1920);
     // The other sizes each in an application of its own, as a start with that
     // setting is: this test again, in a child process.
-    for (const char* other : {"1280x800", "1280x720"}) {
-        SCOPED_TRACE(other);
+    // And 1280 x 800 set while the program runs (started at 1920 x 1080).
+    for (const auto& [other, changed] : {std::pair{"1280x800", false}, std::pair{"1280x720", false}, std::pair{"1280x800", true}}) {
+        SCOPED_TRACE(std::string(other) + (changed ? " set while running" : " at the start"));
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TS_PROFILE_OUTPUT"), QString::fromLatin1(other));
+        if (changed)
+            environment.insert(QStringLiteral("TS_PROFILE_CHANGED"), QStringLiteral("1"));
+        else
+            environment.remove(QStringLiteral("TS_PROFILE_CHANGED"));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
@@ -587,7 +602,7 @@ TEST(TSPlayersEndToEnd, TheProfileSlideFitsEveryOutputSize)
         ASSERT_TRUE(m.hasMatch()) << log.toStdString();
         const QRectF card(m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
                           m.captured(4).toDouble());
-        // Within two of the card's pixels (a scaled edge's antialiasing) of where the whole card has them.
+        // Within three of the card's pixels (a scaled edge's antialiasing) of where the whole card has them.
         EXPECT_NEAR(card.left(), whole.left(), 3.0);
         EXPECT_NEAR(card.top(), whole.top(), 3.0);
         EXPECT_NEAR(card.right(), whole.right(), 3.0);
