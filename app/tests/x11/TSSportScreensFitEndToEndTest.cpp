@@ -4,7 +4,8 @@
 // and of fifteen, and with its Settings, the screen has no horizontal
 // scroll bar and every control lies inside what the window shows, the
 // window as the X server reports it. The custom sport has fourteen team
-// controls.
+// controls; its rightmost number typed past its limit shows its note whole on
+// the screen.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -27,6 +28,7 @@
 #include "TSAppTestSupport.h"
 #include "TSPaths.h"
 #include "TSQuietSportsDialogs.h"
+#include "TSScoreTextFieldView.h"
 #include "TSTestSupport.h"
 #include "TSXEvents.h"
 #include "TivWindow.h"
@@ -42,6 +44,17 @@ QSize serverSize(const QWidget* window)
     const QRegularExpressionMatch w = QRegularExpression(QStringLiteral("\\bWidth:\\s+(\\d+)")).match(info);
     const QRegularExpressionMatch h = QRegularExpression(QStringLiteral("\\bHeight:\\s+(\\d+)")).match(info);
     return w.hasMatch() && h.hasMatch() ? QSize(w.captured(1).toInt(), h.captured(1).toInt()) : QSize();
+}
+
+// The window's place on the screen as the X server has it.
+QRect serverGeometry(const QWidget* window)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(windowId(window))});
+    const auto number = [&](const char* name) {
+        const QRegularExpressionMatch m = QRegularExpression(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)")).match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : -100000;
+    };
+    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
 }
 
 // The custom sport's controls file as its editor keeps it: fourteen number
@@ -227,6 +240,31 @@ TEST(TSSportScreensFit, EverySportFitsTheDefaultWindowWithItsWidestNames)
                                                               .arg(home.size())));
             settings->click();
             settle(40);
+        }
+        // The custom sport's rightmost number typed past its limit: the note
+        // that says so is whole on the screen.
+        if (sport == QLatin1String("Custom")) {
+            TSScoreTextFieldView* rightmost = nullptr;
+            for (TSScoreTextFieldView* field : view->findChildren<TSScoreTextFieldView*>())
+                if (field->isVisible() && (!rightmost || field->mapToGlobal(QPoint(0, 0)).x() > rightmost->mapToGlobal(QPoint(0, 0)).x()))
+                    rightmost = field;
+            ASSERT_TRUE(rightmost);
+            EXPECT_EQ(typeIntoScoreField(rightmost, QStringLiteral("12345")), "");
+            QLabel* note = nullptr;
+            EXPECT_TRUE(TSTestSupport::waitUntil(
+                [&] {
+                    note = rightmost->findChild<QLabel*>(QStringLiteral("limitNote"));
+                    return note && note->isVisible() && placed(note);
+                },
+                5000))
+                << "the limit's note did not show";
+            if (note) {
+                EXPECT_TRUE(note->text().contains(QStringLiteral("is the most this takes"))) << note->text().toStdString();
+                const QRect at = serverGeometry(note);
+                EXPECT_TRUE(QRect(QPoint(0, 0), screenSize).contains(at))
+                    << "the note at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+                note->hide();
+            }
         }
         delegate.showSportsSelector();
         settle(20);
