@@ -630,8 +630,8 @@ void TSGraphicView::paintEvent(QPaintEvent* event)
 
 // A text with no visible character (a linked text whose words the game
 // gives, spaces typed over its placeholder) would be nothing on the canvas:
-// a copy of it that shows the placeholder is drawn in its place, as the
-// text shows after it is read again.
+// a copy of it that shows the placeholder, faint, is drawn in its place, as
+// the text shows after it is read again.
 std::shared_ptr<TSShapeElement> TSGraphicView::placeholderStandIn(const std::shared_ptr<TSShapeElement>& element)
 {
     const auto text = std::dynamic_pointer_cast<TSTextElement>(element);
@@ -645,6 +645,12 @@ std::shared_ptr<TSShapeElement> TSGraphicView::placeholderStandIn(const std::sha
         attributes.insert(TSTextAttributeName::font, TSTextAttributes::fontWithName(QStringLiteral("Helvetica"), 32));
     if (!attributes.contains(TSTextAttributeName::foregroundColor))
         attributes.insert(TSTextAttributeName::foregroundColor, QColor(Qt::white));
+    // Fainter than a value, so that it reads as the box's placeholder and not as
+    // a value; drawn smaller where it would be cut inside a word.
+    if (QColor colour = attributes.value(TSTextAttributeName::foregroundColor).value<QColor>(); colour.isValid()) {
+        colour.setAlphaF(colour.alphaF() * 0.7f);
+        attributes.insert(TSTextAttributeName::foregroundColor, colour);
+    }
     shown->setTextStorage(TSAttributedString(TSTextElement::placeholderText, attributes));
     return shown;
 }

@@ -1,5 +1,7 @@
 #include "AdvertisementViewController.h"
 
+#include "TSElidedLabel.h"
+
 #include <QAbstractItemView>
 
 #include "AddPopOverViewController.h"
@@ -86,9 +88,13 @@ private:
 
 TSAdTableCellView::TSAdTableCellView(QWidget* parent) : QWidget(parent)
 {
-    m_folderLabel = new QLabel;
+    // The folder's path: its end (the folder's own name) shown, an ellipsis
+    // where its start is cut, the whole path in its tip.
+    auto* folder = new TSElidedLabel(QStringLiteral("/Advertisements/Sponsors"));
+    folder->setElideMode(Qt::ElideLeft);
+    m_folderLabel = folder;
+    m_folderLabel->setObjectName(QStringLiteral("folderLabel"));
     m_folderLabel->setTextFormat(Qt::PlainText);
-    m_folderLabel->setMinimumWidth(1);
     m_zonePopUpButton = new QComboBox;
     m_zonePopUpButton->setObjectName(QStringLiteral("zonePopUpButton"));
     // As wide as "Select a Zone" and a zone's name, whatever its items say
@@ -181,9 +187,7 @@ void TSAdTableCellView::showValues()
     if (!entry || m_updating)
         return;
     m_updating = true;
-    const QString folder = entry->directoryPath().value_or(QString());
-    m_folderLabel->setText(folder);
-    m_folderLabel->setToolTip(folder);
+    static_cast<TSElidedLabel*>(m_folderLabel)->setFullText(entry->directoryPath().value_or(QString()));
     m_durationField->setValue(double(entry->itemDuration()));
     const qint64 scale = entry->timeScale();
     m_timeScalePopUp->setCurrentIndex(scale == 1 || scale == 2 ? int(scale) : 0);
@@ -256,7 +260,11 @@ QWidget* AdvertisementViewController::view()
     m_reportButton->setObjectName(QStringLiteral("reportButton"));
     connect(m_reportButton, &QPushButton::clicked, this, &AdvertisementViewController::viewAdLog);
 
-    auto* lists = new QHBoxLayout;
+    // Side by side where the entry list's rows have their room beside the
+    // contents list; one above the other where the pane is narrower (the
+    // Audio bin open beside the screen).
+    auto* lists = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_listsLayout = lists;
     lists->addWidget(m_adTableView, 3);
     lists->addWidget(m_adContentsTableView, 2);
     auto* buttons = new QHBoxLayout;
@@ -268,7 +276,24 @@ QWidget* AdvertisementViewController::view()
     layout->addLayout(buttons);
     reloadEntryRows();
     reloadContentRows();
+    m_view->installEventFilter(this);
     return m_view;
+}
+
+void AdvertisementViewController::placeLists()
+{
+    if (!m_view || !m_listsLayout)
+        return;
+    // The room an entry's row needs, against what three fifths of the pane give it.
+    if (m_rowWidth == 0) {
+        TSAdTableCellView probe;
+        m_rowWidth = probe.minimumSizeHint().width();
+    }
+    const int needed = m_rowWidth + 2 * m_adTableView->frameWidth() + 4;
+    const QBoxLayout::Direction direction =
+        m_view->width() * 3 / 5 < needed ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_listsLayout->direction() != direction)
+        m_listsLayout->setDirection(direction);
 }
 
 QTableWidget* AdvertisementViewController::adTableView()
@@ -649,6 +674,8 @@ void AdvertisementViewController::revealInFinder(const QString& path) { RevealFi
 
 bool AdvertisementViewController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_view && event->type() == QEvent::Resize)
+        placeLists();
     if (event->type() == QEvent::KeyPress && (watched == m_adTableView || watched == m_adContentsTableView)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {

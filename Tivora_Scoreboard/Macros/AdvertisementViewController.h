@@ -5,6 +5,7 @@
 #include "TSObject.h"
 #include "TSSportsAdvertisement.h"
 
+#include <QBoxLayout>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -162,6 +163,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The two lists side by side, or one above the other where the pane is narrow.
+    void placeLists();
 
 private:
     static void registerKeys(TSKeyRegistrar<AdvertisementViewController>& keys);
@@ -176,6 +179,8 @@ private:
     TSUndoManager* m_externalUndoManager = nullptr;
     std::unique_ptr<TSUndoManager> m_ownUndoManager;
     QPointer<QWidget> m_view;
+    QPointer<QBoxLayout> m_listsLayout;
+    int m_rowWidth = 0; // the least width of an entry's row
     QPointer<QTableWidget> m_adTableView;
     QPointer<QTableWidget> m_adContentsTableView;
     QPointer<QPushButton> m_addButton;

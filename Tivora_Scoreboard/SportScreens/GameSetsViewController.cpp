@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <QRadioButton>
 
+#include "TSElidedLabel.h"
 #include "TSLocalizedString.h"
 #include "TSMainThread.h"
 #include "TSScoreCard.h"
@@ -24,6 +25,21 @@ QLabel* whiteLabel(const QString& text)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
+    return label;
+}
+
+// A row's team name: the row keeps the room of a short name whatever the
+// team is called, so that the grid and the panel's other controls stay put.
+TSElidedLabel* teamLabel(const QString& text)
+{
+    auto* label = new TSElidedLabel(QStringLiteral("Visitor"));
+    label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    label->setFullText(text);
+    // The short name's room at least: "Home" and "Visitor" whole.
+    label->setMinimumWidth(label->sizeHint().width());
     return label;
 }
 
@@ -91,8 +107,10 @@ QWidget* GameSetsViewController::loadView()
         grid->addWidget(button, 1, set);
     }
     connect(m_matrix, &QButtonGroup::idClicked, this, &GameSetsViewController::setCurrentSets);
-    m_teamOneLabelField = whiteLabel(m_teamOneLabel);
-    m_teamTwoLabelField = whiteLabel(m_teamTwoLabel);
+    m_teamOneLabelField = teamLabel(m_teamOneLabel);
+    m_teamOneLabelField->setObjectName(QStringLiteral("teamOneLabelField"));
+    m_teamTwoLabelField = teamLabel(m_teamTwoLabel);
+    m_teamTwoLabelField->setObjectName(QStringLiteral("teamTwoLabelField"));
     grid->addWidget(m_teamOneLabelField, 2, 0);
     grid->addWidget(m_teamTwoLabelField, 3, 0);
     for (int team = 0; team < 2; ++team) {
@@ -134,9 +152,9 @@ void GameSetsViewController::show(qint64 currentSet)
     if (QRadioButton* button = setButton(int(currentSet)))
         button->setChecked(true);
     m_teamOneLabel = m_dataSource->getStringValueForKey(QStringLiteral("homeTeamName"));
-    m_teamOneLabelField->setText(m_teamOneLabel);
+    static_cast<TSElidedLabel*>(m_teamOneLabelField.data())->setFullText(m_teamOneLabel);
     m_teamTwoLabel = m_dataSource->getStringValueForKey(QStringLiteral("visitorTeamName"));
-    m_teamTwoLabelField->setText(m_teamTwoLabel);
+    static_cast<TSElidedLabel*>(m_teamTwoLabelField.data())->setFullText(m_teamTwoLabel);
     for (int team = 0; team < 2; ++team) {
         for (int set = 1; set <= 5; ++set) {
             const size_t index = size_t(team * 5 + set - 1);

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "TSScoreCard.h"
+#include "TSScreenPlacement.h"
 #include "TSScoreTextFieldView.h"
 
 NumberDisplayController::NumberDisplayController(QObject* parent) : SportsPanelController(parent) {}
@@ -391,9 +392,12 @@ void NumberDisplayController::tellLimit(const QString& note)
     }
     m_limitLabel->setText(note);
     m_limitLabel->adjustSize();
-    m_limitLabel->move(field->mapToGlobal(QPoint(0, field->height() + 2)));
+    // Under the field, moved along so that the whole note is on the screen
+    // (a field near the screen's right edge).
+    m_limitLabel->move(TSScreenPlacement::popoverOrigin(field, m_limitLabel->size(), QPoint(0, field->height() + 2)));
     m_limitLabel->show();
     m_limitLabel->raise();
+    TSScreenPlacement::keepShownOnScreen(m_limitLabel, field);
     m_limitLabel->findChild<QTimer*>(QStringLiteral("limitNoteTimer"))->start();
 }
 

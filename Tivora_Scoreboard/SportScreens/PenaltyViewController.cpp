@@ -5,11 +5,25 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "TSLocalizedString.h"
 #include "TSPlayerPenalty.h"
 
 namespace {
 using TSLocalized::L;
+
+// The editor's width: its list, with Add and Delete side by side below it,
+// so that a team panel of five controls fits half the window's width.
+constexpr int kTableWidth = 124;
+constexpr int kButtonSpacing = 4;
+
+// A button half the list's width, or as wide as its title needs.
+void fitUnderTheList(QPushButton* button)
+{
+    const int half = (kTableWidth - kButtonSpacing) / 2;
+    button->setFixedWidth(std::max(half, button->fontMetrics().horizontalAdvance(button->text()) + 18));
+}
 } // namespace
 
 QLineEdit* PenaltyViewController::numberTextField()
@@ -50,7 +64,7 @@ QTableWidget* PenaltyViewController::penaltyTableView()
         m_penaltyTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_penaltyTableView->setSelectionMode(QAbstractItemView::SingleSelection);
         m_penaltyTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        m_penaltyTableView->setFixedSize(150, 110);
+        m_penaltyTableView->setFixedSize(kTableWidth, 110);
     }
     return m_penaltyTableView;
 }
@@ -60,6 +74,7 @@ QPushButton* PenaltyViewController::addButton()
     if (!m_addButton) {
         m_addButton = new QPushButton(L("TS_ADD", "Add"));
         m_addButton->setObjectName(QStringLiteral("addButton"));
+        fitUnderTheList(m_addButton);
         connect(m_addButton, &QPushButton::clicked, this, &PenaltyViewController::addPenalty);
     }
     return m_addButton;
@@ -70,6 +85,7 @@ QPushButton* PenaltyViewController::deleteButton()
     if (!m_deleteButton) {
         m_deleteButton = new QPushButton(L("TS_DELETE", "Delete"));
         m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
+        fitUnderTheList(m_deleteButton);
         connect(m_deleteButton, &QPushButton::clicked, this, &PenaltyViewController::deleteSelected);
     }
     return m_deleteButton;
@@ -95,11 +111,13 @@ QWidget* PenaltyViewController::loadView()
     m_titleField->setPalette(palette);
     column->addWidget(m_titleField);
     auto* entry = new QHBoxLayout;
+    entry->setSpacing(kButtonSpacing);
     entry->addWidget(numberTextField());
     entry->addWidget(timePopUpButton());
     column->addLayout(entry);
     column->addWidget(penaltyTableView());
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(kButtonSpacing);
     buttons->addWidget(addButton());
     buttons->addWidget(deleteButton());
     column->addLayout(buttons);

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
@@ -19,7 +20,9 @@ namespace {
 
 // A team's name field whose type is made smaller, down to a floor, where the
 // name would not fit its width whole (a narrow panel, fifteen capitals), and
-// back up to its own size where it does.
+// back up to its own size where it does. A name that does not fit even then
+// is drawn cut with an ellipsis while the field is not being edited, whole in
+// its tool tip. The field's room is the panel's: it never follows the name.
 class TSNameFitter : public QObject {
 public:
     TSNameFitter(QLineEdit* field, int pointSize) : QObject(field), m_field(field), m_pointSize(pointSize)
@@ -30,8 +33,15 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_field && event->type() == QEvent::Resize)
+        if (watched != m_field)
+            return false;
+        if (event->type() == QEvent::Resize)
             fit();
+        if (event->type() == QEvent::Paint && !m_field->hasFocus() &&
+            QFontMetrics(m_field->font()).horizontalAdvance(m_field->text()) > room()) {
+            paintElided();
+            return true;
+        }
         return false;
     }
 
@@ -64,6 +74,33 @@ private:
         font.setPointSize(size);
         if (font.pointSize() != m_field->font().pointSize())
             m_field->setFont(font);
+        const bool whole = QFontMetrics(font).horizontalAdvance(text) <= width;
+        m_field->setToolTip(whole ? QString() : text);
+        m_field->update();
+    }
+
+    // The field's frame and ground as the style draws them, and the name cut
+    // with an ellipsis in the text's room.
+    void paintElided()
+    {
+        QStyleOptionFrame option;
+        option.initFrom(m_field);
+        option.rect = m_field->rect();
+        option.lineWidth = m_field->hasFrame() ? m_field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_field) : 0;
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
+        if (m_field->isReadOnly())
+            option.state |= QStyle::State_ReadOnly;
+        QPainter painter(m_field);
+        m_field->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, m_field);
+        option.rect = m_field->contentsRect();
+        const QRect contents = m_field->style()->subElementRect(QStyle::SE_LineEditContents, &option, m_field)
+                                   .marginsRemoved(m_field->textMargins())
+                                   .adjusted(2, 0, -2, 0);
+        painter.setFont(m_field->font());
+        painter.setPen(m_field->palette().color(m_field->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+        const QString shown = QFontMetrics(m_field->font()).elidedText(m_field->text(), Qt::ElideRight, contents.width());
+        painter.drawText(contents, int(m_field->alignment()) | Qt::AlignVCenter, shown);
     }
 
     static constexpr int kFloor = 11;

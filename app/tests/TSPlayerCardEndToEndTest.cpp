@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -450,4 +452,160 @@ TEST_F(PlayerPresenterTest, TheCardPreviewFollowsANewPhoto)
     EXPECT_EQ(module->playersListViewController()->selectedPlayer(), player);
     if (const QByteArray shots = qgetenv("TS_TEST_SCREENSHOTS"); !shots.isEmpty())
         module->view()->window()->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/player-preview-photo.png"));
+}
+
+namespace {
+
+// The rectangle of the frame's pixels that differ from the board's.
+QRect changedArea(const QImage& board, const QImage& frame)
+{
+    QRect area;
+    if (board.size() != frame.size())
+        return area;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (board.pixel(x, y) != frame.pixel(x, y))
+                area = area.united(QRect(x, y, 1, 1));
+    return area;
+}
+
+// One output size: the players module's card (its Player Profile slide) put
+// up with Show; answers where its pixels are, scaled back to the card's own
+// 1920 x 1080, an empty rectangle (with a failure) when a step fails.
+QRectF cardOnOutput(const QSize& output, const QSize& atLaunch = QSize())
+{
+    SCOPED_TRACE(std::to_string(output.width()) + "x" + std::to_string(output.height()));
+    resetAppState();
+    closeAllDocuments();
+    TSUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("TSDidAgreeToEULA"));
+    const QSize first = atLaunch.isEmpty() ? output : atLaunch;
+    TSDisplaySettingsController::sharedController().setOutputWidth(first.width());
+    TSDisplaySettingsController::sharedController().setOutputHeight(first.height());
+    QTemporaryDir scratch;
+    const QString game = scratch.filePath(QStringLiteral("bb0214.xml"));
+    if (!scratch.isValid() || !TSTestSupport::writeFile(game, statCrewGame)) {
+        ADD_FAILURE() << "no game file";
+        return {};
+    }
+    ScriptedDialogs dialogs;
+    TSAppDelegate delegate(&dialogs);
+    if (!delegate.applicationWillFinishLaunching()) {
+        ADD_FAILURE() << "the program did not start";
+        return {};
+    }
+    QRectF found;
+    SportViewController* screen = openBasketballInShownWindow(delegate);
+    if (screen && waitUntil([&] { return screen->isScoreboardLive() && screen->currentSlide(); }, 10000)) {
+        if (first != output) {
+            // The output's size changed while the program runs, as Preferences change it.
+            settledOutputFrame();
+            TSDisplaySettingsController::sharedController().setOutputWidth(output.width());
+            TSDisplaySettingsController::sharedController().setOutputHeight(output.height());
+            waitUntil([&] { return settledOutputFrame().size() == output; }, 10000);
+        }
+        const QImage board = settledOutputFrame();
+        EXPECT_EQ(board.size(), output);
+        if (importAndClickTheFirstPlayer(delegate, screen, game)) {
+            PlayerViewController* module = screen->playerViewController();
+            QPushButton* show = buttonTitled(module->view(), QStringLiteral("Show"));
+            EXPECT_TRUE(show);
+            if (show) {
+                QTest::mouseClick(show, Qt::LeftButton);
+                const std::shared_ptr<PlayerController> controller = screen->playerController();
+                EXPECT_TRUE(waitUntil(
+                    [&] {
+                        TSRendererHelper::instance()->renderFrame();
+                        TSTestSupport::processEventsFor(20);
+                        const auto name = textNamed(controller->currentSlide(), QStringLiteral("name"));
+                        return name && !name->text().isEmpty();
+                    },
+                    10000));
+                EXPECT_EQ(controller->currentSlide() ? controller->currentSlide()->label().toStdString() : std::string(),
+                          "Player Profile");
+                QImage frame;
+                QRect area;
+                // The card has faded in: its pixels stay where they are.
+                EXPECT_TRUE(waitUntil(
+                    [&] {
+                        frame = settledOutputFrame();
+                        const QRect now = changedArea(board, frame);
+                        const bool still = !now.isEmpty() && now == area;
+                        area = now;
+                        return still;
+                    },
+                    10000));
+                EXPECT_EQ(frame.size(), output);
+                // The output's whole frame shows the card: its pixels reach no edge of the output that the
+                // card at 1920 x 1080 does not reach.
+                const double scale = std::min(output.width() / 1920.0, output.height() / 1080.0);
+                const QPointF offset((output.width() - 1920 * scale) / 2, (output.height() - 1080 * scale) / 2);
+                found = QRectF((area.x() - offset.x()) / scale, (area.y() - offset.y()) / scale, area.width() / scale,
+                               area.height() / scale);
+                if (const QByteArray folder = qgetenv("TS_TEST_SCREENSHOTS"); !folder.isEmpty())
+                    frame.save(QString::fromLocal8Bit(folder) + QStringLiteral("/player-profile-%1x%2.png")
+                                                                    .arg(output.width())
+                                                                    .arg(output.height()));
+            }
+        }
+    } else {
+        ADD_FAILURE() << "basketball's board is not up";
+    }
+    delegate.applicationWillTerminate();
+    return found;
+}
+
+} // namespace
+
+// The players module's Player Profile card on a 1920 x 1080, a 1280 x 800 and
+// a 1280 x 720 output (each at the program's start, and 1280 x 800 set while
+// it runs): the card is fitted whole into the output, its pixels where the
+// 1920 x 1080 card has them, scaled (within three of its pixels), none past
+// the output's edge.
+TEST(TSPlayersEndToEnd, TheProfileSlideFitsEveryOutputSize)
+{
+    const QString size = qEnvironmentVariable("TS_PROFILE_OUTPUT");
+    if (!size.isEmpty()) {
+        // A child: one size, its card's place printed for the parent.
+        const QStringList sides = size.split(QLatin1Char('x'));
+        ASSERT_EQ(sides.size(), 2) << size.toStdString();
+        const QRectF card = cardOnOutput(QSize(sides[0].toInt(), sides[1].toInt()),
+                                         qEnvironmentVariableIsSet("TS_PROFILE_CHANGED") ? QSize(1920, 1080) : QSize());
+        std::printf("card: %.1f %.1f %.1f %.1f\n", card.x(), card.y(), card.width(), card.height());
+        return;
+    }
+    const QRectF whole = cardOnOutput(QSize(1920, 1080));
+    ASSERT_FALSE(whole.isEmpty()) << "the card's pixels on a 1920 x 1080 output";
+    EXPECT_LE(whole.bottom(), 1080);
+    EXPECT_LE(whole.right(), 1920);
+    // The other sizes each in an application of its own, as a start with that
+    // setting is: this test again, in a child process.
+    // And 1280 x 800 set while the program runs (started at 1920 x 1080).
+    for (const auto& [other, changed] : {std::pair{"1280x800", false}, std::pair{"1280x720", false}, std::pair{"1280x800", true}}) {
+        SCOPED_TRACE(std::string(other) + (changed ? " set while running" : " at the start"));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TS_PROFILE_OUTPUT"), QString::fromLatin1(other));
+        if (changed)
+            environment.insert(QStringLiteral("TS_PROFILE_CHANGED"), QStringLiteral("1"));
+        else
+            environment.remove(QStringLiteral("TS_PROFILE_CHANGED"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=TSPlayersEndToEnd.TheProfileSlideFitsEveryOutputSize")});
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(child.waitForFinished(240000));
+        const QString log = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("card: (-?[\\d.]+) (-?[\\d.]+) (-?[\\d.]+) (-?[\\d.]+)")).match(log);
+        ASSERT_TRUE(m.hasMatch()) << log.toStdString();
+        const QRectF card(m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                          m.captured(4).toDouble());
+        // Within three of the card's pixels (a scaled edge's antialiasing) of where the whole card has them.
+        EXPECT_NEAR(card.left(), whole.left(), 3.0);
+        EXPECT_NEAR(card.top(), whole.top(), 3.0);
+        EXPECT_NEAR(card.right(), whole.right(), 3.0);
+        EXPECT_NEAR(card.bottom(), whole.bottom(), 3.0);
+    }
 }

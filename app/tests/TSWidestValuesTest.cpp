@@ -765,13 +765,34 @@ std::string moved(const QList<Placed>& before, const QList<Placed>& after)
     return {};
 }
 
+// The team names typed where the operator types them (the shown name
+// fields), or sent as a controller sends them where the screen shows none.
+void nameTheTeams(SportViewController* screen, const QString& home, const QString& visitor)
+{
+    QList<QLineEdit*> fields;
+    for (QLineEdit* field : screen->view()->findChildren<QLineEdit*>(QStringLiteral("teamNameTextField")))
+        if (field->isVisibleTo(screen->view()))
+            fields << field;
+    if (fields.size() < 2) {
+        screen->setTeamOneNameIfNeedsUpdate(home);
+        screen->setTeamTwoNameIfNeedsUpdate(visitor);
+    }
+    const QStringList names{home, visitor};
+    for (qsizetype i = 0; i < std::min<qsizetype>(fields.size(), 2); ++i) {
+        typeInto(fields[i], names[i]);
+        fields[i]->clearFocus();
+    }
+    TSTestSupport::processEventsFor(50);
+}
+
 } // namespace
 
 // Every sport's game panel, in the window of a 1280 x 800 screen: each
 // number control set in turn to each value it takes (its period's "OT"
 // too) and to its widest, each clock to the widest times ("1:39:50"), as
 // the operator and a controller set them; no control of the panel moves or
-// changes its size.
+// changes its size. And no control of the whole screen moves when the team
+// names change from four capitals to fifteen.
 TEST(TSScreenHoldsStill, NoControlMovesWhenAValueChanges)
 {
     resetAppState();
@@ -788,6 +809,16 @@ TEST(TSScreenHoldsStill, NoControlMovesWhenAValueChanges)
         SCOPED_TRACE(sport.toStdString());
         SportViewController* screen = choose(delegate, sport);
         ASSERT_TRUE(screen);
+        {
+            nameTheTeams(screen, QStringLiteral("HOME"), QStringLiteral("AWAY"));
+            const QList<Placed> named = placesIn(screen->view());
+            ASSERT_FALSE(named.isEmpty());
+            const QString wide(15, QLatin1Char('W'));
+            nameTheTeams(screen, wide, wide);
+            EXPECT_EQ(moved(named, placesIn(screen->view())), "") << "with team names of fifteen capitals";
+            nameTheTeams(screen, QStringLiteral("HOME"), QStringLiteral("AWAY"));
+            EXPECT_EQ(moved(named, placesIn(screen->view())), "") << "with the names of four capitals again";
+        }
         GameControlsViewController* game = screen->gameViewController();
         if (!game)
             continue;

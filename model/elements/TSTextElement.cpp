@@ -445,8 +445,10 @@ void TSTextElement::scaleFontByPercentage(double percentage)
 double TSTextElement::boundTextScale() const
 {
     const QRectF b = bounds();
-    if (dynamicProperties().isEmpty() || m_adjustsHeightToFit || m_textStorage.isEmpty() || b.width() <= 0 ||
-        b.height() <= 0)
+    // A bound value, or the placeholder where the editor draws it (never
+    // cut inside a word, where it would read as a value).
+    if ((dynamicProperties().isEmpty() && !isPlaceholder()) || m_adjustsHeightToFit || m_textStorage.isEmpty() ||
+        b.width() <= 0 || b.height() <= 0)
         return 1.0;
     TSLayoutManager& manager = sharedLayoutManager();
     const bool caps = manager.useAllCaps();

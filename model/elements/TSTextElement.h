@@ -85,8 +85,9 @@ public:
     TSTextRange rangeOfVisibleTextForAttributedString(const TSAttributedString* string, bool withReference,
                                                       QList<TSTextRange>* lineRanges) const;
     void scaleFontByPercentage(double percentage);
-    // The scale a bound value's type is drawn at: 1, or less where the value
-    // at its own size would break inside a word or outgrow the box's height.
+    // The scale a bound value's type (and the placeholder's) is drawn at: 1,
+    // or less where the text at its own size would break inside a word or
+    // outgrow the box's height.
     double boundTextScale() const;
     void resizeToSize(const QSizeF& newSize, const QSizeF& oldSize, bool shouldScaleFontSizes) override;
     void setHeightToMatchContents();

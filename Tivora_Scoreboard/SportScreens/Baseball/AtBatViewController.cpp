@@ -10,8 +10,10 @@
 
 namespace {
 
-// A team's at-bat cell: a name longer than the column is shown elided, whole
-// in its tool tip, so that the panel keeps its width.
+// A team's at-bat cell: its column is as wide as a name of fifteen capitals
+// wherever there is room, whatever the name, so that nothing beside it moves
+// when a name changes; a name longer than the column is shown elided, whole
+// in its tool tip.
 class AtBatTeamRadioButton : public QRadioButton {
 public:
     void setTeamName(const QString& name)
@@ -20,9 +22,8 @@ public:
         elide();
         updateGeometry();
     }
-    // As wide as the whole name when there is room; a few letters at least.
-    QSize sizeHint() const override { return withText(m_name); }
-    QSize minimumSizeHint() const override { return withText(m_name.left(2) + QChar(0x2026)); }
+    QSize sizeHint() const override { return withText(QString(15, QLatin1Char('W'))); }
+    QSize minimumSizeHint() const override { return withText(QStringLiteral("Wi\u2026")); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override

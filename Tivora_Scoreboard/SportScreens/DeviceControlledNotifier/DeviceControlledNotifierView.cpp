@@ -270,9 +270,28 @@ void DeviceControlledNotifierView::layoutNotice()
     };
     QStringList lines;
     for (int n = 1; n <= 3 && lines.isEmpty(); ++n)
-        if (const int width = narrowest(n); width <= limit || n == 3)
+        if (const int width = narrowest(n); width <= limit)
             lines = wrapped(words, metrics, width);
+    bool cut = false;
+    if (lines.isEmpty() && !words.isEmpty()) {
+        // Three lines of the room do not hold it: the third ends with an
+        // ellipsis (as does a word wider than the room), the whole notice in
+        // the tool tip.
+        const int width = std::max(limit, 8 * metrics.averageCharWidth());
+        const QStringList all = wrapped(words, metrics, width);
+        lines = all.mid(0, 3);
+        if (all.size() > 3) {
+            lines.last() = metrics.elidedText(QStringList(all.mid(2)).join(QLatin1Char(' ')), Qt::ElideRight, width);
+            cut = true;
+        }
+        for (QString& line : lines)
+            if (metrics.horizontalAdvance(line) > width) {
+                line = metrics.elidedText(line, Qt::ElideRight, width);
+                cut = true;
+            }
+    }
     m_noticeField->setText(m_noticeText);
+    m_noticeField->setToolTip(cut ? m_noticeText : m_lineLostText);
     static_cast<TSNoticeLabel*>(m_noticeField)->setLines(lines);
 }
 

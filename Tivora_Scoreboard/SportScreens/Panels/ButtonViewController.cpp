@@ -1,5 +1,8 @@
 #include "ButtonViewController.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -29,6 +32,9 @@ void ButtonViewController::viewDidLoad()
 {
     if (!title().isNull())
         button()->setText(title());
+    // Never narrower than its title needs ("New Batter" beside the counts).
+    const QFontMetrics metrics(button()->font());
+    button()->setMinimumWidth(std::max(60, metrics.horizontalAdvance(button()->text()) + 2 * metrics.averageCharWidth()));
 }
 
 void ButtonViewController::buttonAction()

@@ -332,6 +332,52 @@ TEST(TeamViewController, TheNameFieldGoesWithThePanelWithOrWithoutItsView)
     }
 }
 
+// A team's name in the room its panel gives it: smaller type first; a name
+// that even the smallest type does not hold is drawn cut with an ellipsis,
+// whole in the tip and whole again to edit; the field's width never follows
+// the name.
+TEST(TeamViewController, ANameIsDrawnSmallerThenCutWithAnEllipsisInItsRoom)
+{
+    TeamViewController panel;
+    QWidget* view = panel.view();
+    view->resize(140, 120);
+    view->show();
+    QLineEdit* field = panel.teamNameTextField();
+    TSTestSupport::processEventsFor(10);
+    const int width = field->width();
+    field->setText(QStringLiteral("HOME"));
+    TSTestSupport::processEventsFor(10);
+    EXPECT_EQ(field->font().pointSize(), 20);
+    EXPECT_TRUE(field->toolTip().isEmpty());
+    field->setText(QStringLiteral("WWWWWWWWWWWWWWW"));
+    TSTestSupport::processEventsFor(10);
+    EXPECT_EQ(field->width(), width) << "the field keeps its width";
+    EXPECT_LT(field->font().pointSize(), 20) << "smaller type first";
+    EXPECT_EQ(field->toolTip(), QStringLiteral("WWWWWWWWWWWWWWW")) << "whole in its tip";
+    EXPECT_EQ(field->text(), QStringLiteral("WWWWWWWWWWWWWWW")) << "the name itself is kept whole";
+    // Drawn cut, not edited: the text's ink ends before the field's right edge
+    // (an ellipsis and its room), where a field that shows its start cut
+    // draws letters up to the edge.
+    field->clearFocus();
+    TSTestSupport::processEventsFor(10);
+    QImage drawn = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor ground = drawn.pixelColor(drawn.width() / 2, 2);
+    int lastInk = -1;
+    for (int x = 4; x < drawn.width() - 4; ++x)
+        for (int y = drawn.height() / 4; y < drawn.height() * 3 / 4; ++y) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (std::abs(c.lightness() - ground.lightness()) > 80)
+                lastInk = x;
+        }
+    EXPECT_GT(lastInk, 0) << "the name is drawn";
+    EXPECT_LT(lastInk, drawn.width() - 8) << "the name's ink reaches the field's edge: cut, not elided";
+    field->setText(QStringLiteral("AWAY"));
+    TSTestSupport::processEventsFor(10);
+    EXPECT_EQ(field->font().pointSize(), 20);
+    EXPECT_TRUE(field->toolTip().isEmpty());
+    EXPECT_EQ(field->width(), width);
+}
+
 TEST(GamePossessionViewController, TheCaptionAndTheSwitchGoWithThePanelWithOrWithoutItsView)
 {
     for (const bool loaded : {false, true}) {

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -22,6 +23,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -89,6 +91,50 @@ bool opensNoView(const QString& name)
     return names.contains(name);
 }
 
+// The team names as the screen's name fields show them (empty where it shows none).
+QStringList teamNames(SportViewController* screen)
+{
+    QStringList names;
+    for (QLineEdit* field : screen->view()->findChildren<QLineEdit*>(QStringLiteral("teamNameTextField")))
+        if (field->isVisibleTo(screen->view()) && names.size() < 2)
+            names << field->text();
+    return names;
+}
+
+// The team names typed into the screen's name fields (Return after each), or sent as a controller sends
+// them where it shows none.
+void nameTheTeams(SportViewController* screen, const QString& home, const QString& visitor)
+{
+    QList<QLineEdit*> fields;
+    for (QLineEdit* field : screen->view()->findChildren<QLineEdit*>(QStringLiteral("teamNameTextField")))
+        if (field->isVisibleTo(screen->view()))
+            fields << field;
+    if (fields.size() < 2) {
+        screen->setTeamOneNameIfNeedsUpdate(home);
+        screen->setTeamTwoNameIfNeedsUpdate(visitor);
+    }
+    const QStringList names{home, visitor};
+    for (qsizetype i = 0; i < std::min<qsizetype>(fields.size(), 2); ++i) {
+        QLineEdit* field = fields[i];
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, names[i]);
+        QTest::keyClick(field, Qt::Key_Return);
+        field->clearFocus();
+    }
+    TSTestSupport::processEventsFor(40);
+}
+
+// Window ▸ Audio Bin, opened (or closed again) from its menu item.
+void toggleAudioBin(TSAppDelegate& delegate)
+{
+    if (QAction* audio = delegate.action(QStringLiteral("openAudioBin")); audio && audio->isEnabled()) {
+        audio->trigger();
+        TSTestSupport::processEventsFor(30);
+    }
+}
+
 // Findings looked at and left for now, one "kind<TAB>widget" a line.
 QSet<QString> knownFindings()
 {
@@ -133,6 +179,15 @@ protected:
             << "the engine's frame shows no board";
         gallery.capture(sport, main);
         QWidget* view = delegate.sportViewController()->view();
+        // With its widest names: fifteen capitals each, typed where the operator types them.
+        {
+            const QStringList names = teamNames(screen);
+            const QString wide(15, QLatin1Char('W'));
+            nameTheTeams(screen, wide, wide);
+            gallery.capture(sport + QStringList{QStringLiteral("Widest Names")}, main);
+            if (names.size() == 2)
+                nameTheTeams(screen, names[0], names[1]);
+        }
         if (auto* settings = view->findChild<QPushButton*>(QStringLiteral("editSettingsButton"))) {
             const QStringList settingsPath = sport + QStringList{TSGallery::title(settings->text())};
             gallery.open(settingsPath, settings, false);
@@ -177,6 +232,17 @@ protected:
                         module->toggleWindowed();
                     TSTestSupport::processEventsFor(10);
                 }
+            // A team added from its start panel: the players card says that nobody is chosen yet, the
+            // inspector shown beside it.
+            if (sport.last() == QLatin1String("Basketball") && module->isOpen()) {
+                for (QPushButton* add : main->findChildren<QPushButton*>())
+                    if (add->isVisible() && add->text() == QStringLiteral("Add New Team")) {
+                        add->click();
+                        TSTestSupport::processEventsFor(30);
+                        break;
+                    }
+                gallery.capture(sport + QStringList{QStringLiteral("Players"), QStringLiteral("Card")}, main);
+            }
             // Closed again, so that the next pictures show only what their own items open.
             revealMenuOf(players, main);
             if (module->isOpen())
@@ -298,7 +364,7 @@ protected:
 
     // The slide editor, as a user opens it: Settings, the template's Edit; its picture is "Window ▸ Editor",
     // the item that leaves it again.
-    void walkEditor(TSGallery& gallery, TSAppDelegate& delegate)
+    void walkEditor(TSGallery& gallery, TSAppDelegate& delegate, const QString& sport = QString())
     {
         QWidget* main = delegate.window();
         auto* settings = delegate.sportViewController()->view()->findChild<QPushButton*>(QStringLiteral("editSettingsButton"));
@@ -324,11 +390,13 @@ protected:
         TSTestSupport::processEventsFor(50);
         QWidget* editor = delegate.editorController() ? delegate.editorController()->backgroundView() : nullptr;
         ASSERT_TRUE(editor && editor->isVisible()) << "Edit opens the slide editor";
-        const QStringList path{QStringLiteral("Window"), QStringLiteral("Editor")};
+        const QStringList path = sport.isEmpty() ? QStringList{QStringLiteral("Window"), QStringLiteral("Editor")}
+                                                 : QStringList{QStringLiteral("Sport"), sport, QStringLiteral("Editor")};
         gallery.capture(path, main);
-        gallery.walkTabs(path, main, editor);
+        if (sport.isEmpty())
+            gallery.walkTabs(path, main, editor);
         // With the Audio bin open below it, as the operator keeps it: the tools keep their titles whole.
-        if (QAction* audio = delegate.action(QStringLiteral("openAudioBin")); audio && audio->isEnabled()) {
+        if (QAction* audio = delegate.action(QStringLiteral("openAudioBin")); sport.isEmpty() && audio && audio->isEnabled()) {
             revealMenuOf(audio, main);
             audio->trigger();
             TSTestSupport::processEventsFor(30);
@@ -414,6 +482,19 @@ protected:
             basketball->click();
         TSTestSupport::processEventsFor(20);
         walkEditor(gallery, delegate);
+        // Baseball's board in the editor: its empty inning cells show the placeholder, faint and whole.
+        delegate.action(QStringLiteral("showSportsSelector"))->trigger();
+        TSTestSupport::processEventsFor(10);
+        if (auto* baseball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BaseballButton"))) {
+            baseball->click();
+            TSTestSupport::processEventsFor(20);
+            walkEditor(gallery, delegate, QStringLiteral("Baseball"));
+            delegate.action(QStringLiteral("showSportsSelector"))->trigger();
+            TSTestSupport::processEventsFor(10);
+            if (auto* basketball = delegate.sportSelectorWindow()->findChild<QPushButton*>(QStringLiteral("BasketballButton")))
+                basketball->click();
+            TSTestSupport::processEventsFor(20);
+        }
         // Preferences with basketball's board on the output, as the manual shows them (the Display pane
         // says how the board fits the output).
         if (SportViewController* board = delegate.sportViewController(); board && !board->isScoreboardLive())
@@ -530,6 +611,10 @@ protected:
             ads->adTableView()->selectRow(0);
             TSTestSupport::processEventsFor(10);
             gallery.capture(path + QStringList{QStringLiteral("No Zone")}, view->window());
+            // With the Audio bin open below, as the operator keeps it: the row is narrower.
+            toggleAudioBin(delegate);
+            gallery.capture(path + QStringList{QStringLiteral("No Zone"), QStringLiteral("Audio Bin")}, view->window());
+            toggleAudioBin(delegate);
             gallery.open(path + QStringList{TSGallery::title(ads->reportButton()->text())}, ads->reportButton());
         }
         if (settings->isChecked())
@@ -554,6 +639,17 @@ protected:
         ASSERT_TRUE(options);
         gallery.open(sport + QStringList{QStringLiteral("Controlled by"), QStringLiteral("Options")}, options);
         screen->setControlledByDevice(false);
+        if (sport.last() == QLatin1String("Basketball")) {
+            // A network controller's line lost, with the Audio bin open: the header is narrower.
+            screen->showLineLost(QStringLiteral("Scorebot"), true, true, QStringLiteral("Connection refused."));
+            TSTestSupport::processEventsFor(20);
+            gallery.capture(sport + QStringList{QStringLiteral("Line Lost")}, screen->view()->window());
+            toggleAudioBin(delegate);
+            gallery.capture(sport + QStringList{QStringLiteral("Line Lost"), QStringLiteral("Audio Bin")}, screen->view()->window());
+            toggleAudioBin(delegate);
+            screen->setControlledByDevice(true);
+            screen->setControlledByDevice(false);
+        }
         notice->hide();
     }
 
@@ -883,5 +979,90 @@ TEST(TSLegibilityChecks, ALowContrastNoteIsFound)
             hit = hit || (f.kind == QLatin1String("contrast") && f.widget.contains(QLatin1String("note")));
         }
         EXPECT_EQ(hit, row.found) << "found: " << seen.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
+// A control that reaches past the edge of the view that holds it is found: a row of buttons wider than its
+// scroll pane (which does not scroll sideways), a button placed past its panel's right edge, a wrapped
+// label whose one word is wider than it (cut inside the word). The same views with room have none.
+TEST(TSLegibilityChecks, AControlPastTheViewsEdgeIsFound)
+{
+    struct Row {
+        const char* name;
+        int width; // of the pane or panel
+        bool found;
+    };
+    const Row rows[] = {{"too narrow", 180, true}, {"wide enough", 480, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A screen's panels in a scroll pane that does not scroll sideways.
+        {
+            QWidget window;
+            window.setObjectName(QStringLiteral("testView"));
+            auto* layout = new QVBoxLayout(&window);
+            auto* pane = new QScrollArea;
+            pane->setWidgetResizable(true);
+            auto* panels = new QWidget;
+            auto* line = new QHBoxLayout(panels);
+            for (const char* title : {"Score", "Shots", "Saves"}) {
+                auto* button = new QPushButton(QString::fromLatin1(title));
+                button->setMinimumWidth(100);
+                line->addWidget(button);
+            }
+            auto* last = new QPushButton(QStringLiteral("T.O.L."));
+            last->setObjectName(QStringLiteral("squeezed"));
+            last->setMinimumWidth(40);
+            line->addWidget(last);
+            pane->setWidget(panels);
+            pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            layout->addWidget(pane);
+            window.resize(row.width, 120);
+            window.show();
+            TSTestSupport::processEventsFor(10);
+            const QList<Finding> found = TSLegibility::check(&window);
+            QStringList seen;
+            bool hit = false;
+            for (const Finding& f : found) {
+                seen << f.kind + QLatin1Char(' ') + f.widget + QStringLiteral(": ") + f.detail;
+                hit = hit || (f.kind == QLatin1String("cut") && f.widget.contains(QLatin1String("squeezed")));
+            }
+            EXPECT_EQ(hit, row.found) << "scroll pane; found: " << seen.join(QStringLiteral("; ")).toStdString();
+        }
+        // A button placed by its panel past the panel's right edge.
+        {
+            QWidget window;
+            window.setObjectName(QStringLiteral("testView"));
+            window.resize(500, 120);
+            auto* panel = new QWidget(&window);
+            panel->setGeometry(0, 0, row.width, 100);
+            auto* button = new QPushButton(QStringLiteral("Start"), panel);
+            button->setObjectName(QStringLiteral("squeezed"));
+            button->setGeometry(row.width < 300 ? 150 : 250, 10, 80, 30);
+            window.show();
+            TSTestSupport::processEventsFor(10);
+            const QList<Finding> found = TSLegibility::check(&window);
+            const bool hit = std::any_of(found.begin(), found.end(), [](const Finding& f) {
+                return f.kind == QLatin1String("cut") && f.widget.contains(QLatin1String("squeezed"));
+            });
+            EXPECT_EQ(hit, row.found) << "a button placed by hand";
+        }
+        // A wrapped label of one long word.
+        {
+            QWidget window;
+            window.setObjectName(QStringLiteral("testView"));
+            auto* layout = new QVBoxLayout(&window);
+            auto* label = new QLabel(QStringLiteral("Double-click"));
+            label->setObjectName(QStringLiteral("squeezed"));
+            label->setWordWrap(true);
+            label->setFixedWidth(row.found ? 30 : 300);
+            layout->addWidget(label);
+            window.show();
+            TSTestSupport::processEventsFor(10);
+            const QList<Finding> found = TSLegibility::check(&window);
+            const bool hit = std::any_of(found.begin(), found.end(), [](const Finding& f) {
+                return f.kind == QLatin1String("cut") && f.widget.contains(QLatin1String("squeezed"));
+            });
+            EXPECT_EQ(hit, row.found) << "a word cut inside";
+        }
     }
 }

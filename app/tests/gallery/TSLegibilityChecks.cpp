@@ -256,6 +256,9 @@ void checkRoom(QList<Finding>& out, QWidget* w)
             const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text);
             if (need.height() > room.height() + 2)
                 add(out, QStringLiteral("cut"), w, QStringLiteral("wrapped text needs %1 px, has %2").arg(need.height()).arg(room.height()));
+            else if (need.width() > room.width() + 2)
+                add(out, QStringLiteral("cut"), w,
+                    QStringLiteral("a word %1 px wide in %2 px: cut inside the word").arg(need.width()).arg(room.width()));
         } else {
             int widest = 0;
             for (const QString& line : text.split(QLatin1Char('\n')))
@@ -267,6 +270,12 @@ void checkRoom(QList<Finding>& out, QWidget* w)
         const QSize min = button->minimumSizeHint();
         if (!isLaidOut(w) && min.isValid() && size.width() + 1 < min.width())
             add(out, QStringLiteral("cut"), w, QStringLiteral("button needs %1 px, has %2").arg(min.width()).arg(size.width()));
+        // A push button's title wider than its face (a layout that gave it less than its title needs).
+        else if (auto* push = qobject_cast<QPushButton*>(w); push && button->icon().isNull() && !push->isFlat()) {
+            const int title = push->fontMetrics().horizontalAdvance(push->text());
+            if (title + 4 > size.width())
+                add(out, QStringLiteral("cut"), w, QStringLiteral("title needs %1 px, has %2").arg(title + 4).arg(size.width()));
+        }
     }
 }
 
@@ -425,8 +434,11 @@ void checkDrawn(QList<Finding>& out, QWidget* w, const QWidget* root, const QIma
     const auto readable = [](const QString& text) {
         return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
     };
+    // (Only a label that shows across its whole width: a sliver at the edge of a pane scrolled sideways shows
+    // no whole letter.)
     if (auto* label = qobject_cast<QLabel*>(w); label && label->pixmap().isNull() && label->movie() == nullptr &&
-                                                 readable(textOf(label))) {
+                                                 readable(textOf(label)) &&
+                                                 label->visibleRegion().boundingRect().width() + 2 >= label->width()) {
         const QImage drawn = partOf(shot, root, w, w->contentsRect());
         QColor ground;
         const double reached = drawn.width() >= 4 && drawn.height() >= 4 ? drawnContrast(drawn, &ground) : 21.0;
@@ -470,6 +482,47 @@ void checkDrawn(QList<Finding>& out, QWidget* w, const QWidget* root, const QIma
                 }
             }
     }
+}
+
+// A control that reaches past a side of what holds it (its panel, a pane that does not scroll sideways, its
+// window) is cut there: what is past the edge cannot be read or reached. Only across: a list scrolled up or
+// down shows its rows in turn, and a pane that shows a horizontal scroll bar reaches the rest by it; a
+// control wholly outside a collapsed pane is hidden, not cut.
+void checkPastTheEdge(QList<Finding>& out, QWidget* w, const QWidget* root)
+{
+    const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                         (qobject_cast<QLabel*>(w) && !textOf(w).trimmed().isEmpty());
+    if (!control || w->width() < 4)
+        return;
+    const int left = w->mapTo(root, QPoint(0, 0)).x();
+    int from = left;
+    int to = left + w->width();
+    const QWidget* clipper = nullptr;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        const int x = p == root ? 0 : p->mapTo(root, QPoint(0, 0)).x();
+        const int nextFrom = std::max(from, x);
+        const int nextTo = std::min(to, x + p->width());
+        if ((nextFrom != from || nextTo != to) && !clipper)
+            clipper = p;
+        from = nextFrom;
+        to = nextTo;
+        if (p == root)
+            break;
+    }
+    const int shown = std::max(0, to - from);
+    if (shown + 2 >= w->width() || !clipper)
+        return;
+    const auto* area = clipper->parentWidget() ? qobject_cast<const QAbstractScrollArea*>(clipper->parentWidget()) : nullptr;
+    const bool scrolledPane = area && area->viewport() == clipper;
+    if (scrolledPane && area->horizontalScrollBar()->isVisible())
+        return;
+    if (shown == 0 && !scrolledPane)
+        return;
+    add(out, QStringLiteral("cut"), w,
+        QStringLiteral("%1 of its %2 px across show: it reaches past the edge of %3")
+            .arg(shown)
+            .arg(w->width())
+            .arg(clipper->objectName().isEmpty() ? QString::fromLatin1(clipper->metaObject()->className()) : clipper->objectName()));
 }
 
 // A view placed by hand (a popover, a panel) that reaches past its window's edge is cut there.
@@ -647,6 +700,8 @@ QList<Finding> check(QWidget* root)
     for (QWidget* w : widgets) {
         if (w != root && !isShown(w, root))
             continue;
+        if (w != root && !isQtInternal(w))
+            checkPastTheEdge(out, w, root);
         if (isQtInternal(w) || (!isOnScreen(w) && w != root))
             continue;
         if (w != root) {

@@ -219,6 +219,37 @@ TEST(TSTextElement, FitsItsHeightKeepingTheAlignedEdge)
     EXPECT_NEAR(middle->bounds().center().y(), 200, 0.01);
 }
 
+// The placeholder in a box too small for it, as the editor draws an empty
+// inning cell: drawn smaller, so that no word of it is cut (it would read as
+// a value, "Doub"); a plain text of the same box keeps its size, and the
+// placeholder in a box of its size is drawn at its own.
+TEST(TSTextElement, APlaceholderThatDoesNotFitIsDrawnSmallerNotCutInsideAWord)
+{
+    auto cell = textElement(TSTextElement::placeholderText, QRectF(0, 0, 70, 60));
+    ASSERT_TRUE(cell->isPlaceholder());
+    const double scale = cell->boundTextScale();
+    EXPECT_LT(scale, 1.0);
+    EXPECT_GT(scale, 0.05);
+    // At that scale its lines end between words and all of it shows.
+    auto scaled = textElement(TSTextElement::placeholderText, QRectF(0, 0, 70, 60));
+    scaled->scaleFontByPercentage(scale);
+    QList<TSTextRange> lines;
+    const TSTextRange shown = scaled->rangeOfVisibleTextForAttributedString(nullptr, false, &lines);
+    EXPECT_EQ(shown.length, TSTextElement::placeholderText.size());
+    ASSERT_GE(lines.size(), 1);
+    const QString text = TSTextElement::placeholderText;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const qsizetype end = lines[i].location + lines[i].length;
+        ASSERT_GT(end, 0);
+        EXPECT_TRUE(text.at(end - 1).isSpace() || text.at(end - 1) == QLatin1Char('-'))
+            << "line " << i << " ends inside a word: " << text.left(end).toStdString();
+    }
+    EXPECT_EQ(textElement(QStringLiteral("Doub"), QRectF(0, 0, 70, 60))->boundTextScale(), 1.0);
+    auto roomy = TSTextElement::prototypeElementWithSource(QUrl());
+    ASSERT_TRUE(roomy->isPlaceholder());
+    EXPECT_EQ(roomy->boundTextScale(), 1.0);
+}
+
 TEST(TSTextElement, FontScalingResizeAndItsUndo)
 {
     TSModelTestDocument doc;
