@@ -933,6 +933,11 @@ void TSAppDelegate::validateEditMenuItems()
     for (const char* name : {"undo", "redo", "cut", "copy", "paste", "delete"})
         if (QAction* a = action(QString::fromLatin1(name)))
             a->setEnabled(m_window->validateMenuItem(a));
+    // Undo and Redo say which step they take back or make again.
+    if (QAction* undo = action(QStringLiteral("undo")))
+        undo->setText(m_window->undoMenuItemTitle());
+    if (QAction* redo = action(QStringLiteral("redo")))
+        redo->setText(m_window->redoMenuItemTitle());
     validateCanvasCommands();
 }
 

@@ -77,6 +77,7 @@ TSMidiPrefViewController::TSMidiPrefViewController(QWidget* parent) : QWidget(pa
             grid->addWidget(field, tag - 1, 1);
             grid->addWidget(display, tag - 1, 2);
             connect(field, &QLineEdit::editingFinished, this, [this, field] { controlTextDidEndEditing(field); });
+            connect(field, &QLineEdit::textEdited, this, [this, field] { m_refusedFields.remove(field); });
         }
         boxes->addWidget(box);
         m_boxes.append(box);
@@ -171,6 +172,7 @@ void TSMidiPrefViewController::sendAction(QLineEdit* field)
 
 void TSMidiPrefViewController::setField(QLineEdit* field, qint64 value)
 {
+    m_refusedFields.remove(field);
     field->setText(QString::number(value));
     sendAction(field);
 }
@@ -195,12 +197,18 @@ void TSMidiPrefViewController::controlTextDidEndEditing(QLineEdit* field)
 {
     if (!noteFields().contains(field))
         return;
+    // A refused field left without a new value keeps its stored note.
+    if (m_refusedFields.contains(field))
+        return;
     const qint64 value = integerValue(field->text());
     if (value < 128) {
         sendAction(field);
         saveMidiData();
         return;
     }
+    // Marked before the alert: the field that loses the focus to the alert
+    // ends its editing and saves, and this value must not go with it.
+    m_refusedFields.insert(field);
     // Guard against the alert's focus change ending the editing again.
     const QSignalBlocker block(field);
     QMessageBox alert(QMessageBox::Warning, QString(),
@@ -263,9 +271,11 @@ void TSMidiPrefViewController::saveMidiData()
 {
     const QStringList keys = MidiCommandStrings();
     const QList<QLineEdit*> fields = noteFields();
+    const QVariantMap stored = MidiStoredValues();
     QVariantMap mapping;
     for (int i = 0; i < fields.size(); ++i)
-        mapping.insert(keys[i], integerValue(fields[i]->text()));
+        mapping.insert(keys[i], m_refusedFields.contains(fields[i]) ? stored.value(keys[i], 0).toLongLong()
+                                                                      : integerValue(fields[i]->text()));
     SaveMidiStoredValues(mapping);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -54,6 +55,9 @@ private:
     void sendAction(QLineEdit* field);
     void endEditing();
 
+    // Fields whose typed value was refused and not typed again since: their
+    // stored note stays, whatever ends an editing meanwhile.
+    QSet<QLineEdit*> m_refusedFields;
     QLineEdit* m_autoFillField = nullptr;
     QLineEdit* m_lastNoteField = nullptr;
     QList<QGroupBox*> m_boxes;

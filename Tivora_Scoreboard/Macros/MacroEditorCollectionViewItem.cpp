@@ -13,6 +13,9 @@ MacroEditorCollectionViewItem::MacroEditorCollectionViewItem(QWidget* parent) : 
     setColorOne(TSUIColor::tsDarkGrayColor());
     setCornerRadius(6);
     setBorderColor(TSUIColor::tsSelectedColor());
+    // The border goes round every side; the selection gives it its width.
+    setBorderType(qint64(TSViewBorderType::Left) | qint64(TSViewBorderType::Right) | qint64(TSViewBorderType::Top)
+                  | qint64(TSViewBorderType::Bottom));
     setBorderWidth(0);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);

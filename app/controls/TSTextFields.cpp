@@ -2,7 +2,10 @@
 
 #include <QKeyEvent>
 #include <QLinearGradient>
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QStyle>
 
 #include <algorithm>
@@ -41,19 +44,63 @@ QImage TSFadeoutTextField::fadeMask() const
     return mask;
 }
 
+void TSFadeoutTextField::drawLabelText(QPainter& painter) const
+{
+    const QRect bounds = contentsRect();
+    const Qt::TextFormat format = textFormat();
+    const bool rich = format == Qt::RichText || format == Qt::MarkdownText
+                      || (format == Qt::AutoText && Qt::mightBeRichText(text()));
+    if (!rich) {
+        const int flags = int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
+        style()->drawItemText(&painter, bounds, flags, palette(), isEnabled(), text(), foregroundRole());
+        return;
+    }
+    // Laid out as the label lays out its rich text: no margin, its width
+    // when it wraps, placed by its vertical alignment, in its text colour.
+    QTextDocument document;
+    document.setDefaultFont(font());
+    if (format == Qt::MarkdownText)
+        document.setMarkdown(text());
+    else
+        document.setHtml(text());
+    QTextOption option = document.defaultTextOption();
+    option.setAlignment(alignment());
+    option.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    document.setDefaultTextOption(option);
+    QTextFrameFormat frame = document.rootFrame()->frameFormat();
+    frame.setMargin(0);
+    document.rootFrame()->setFrameFormat(frame);
+    document.setTextWidth(bounds.width());
+    const qreal height = document.documentLayout()->documentSize().height();
+    qreal top = 0;
+    if (alignment() & Qt::AlignVCenter)
+        top = std::max((bounds.height() - height) / 2, qreal(0));
+    else if (alignment() & Qt::AlignBottom)
+        top = std::max(bounds.height() - height, qreal(0));
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    if (foregroundRole() != QPalette::Text && isEnabled())
+        context.palette.setColor(QPalette::Text, context.palette.color(foregroundRole()));
+    painter.save();
+    painter.translate(QPointF(bounds.x(), bounds.y() + top));
+    painter.setClipRect(QRectF(0, 0, bounds.width(), bounds.height()));
+    document.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
 void TSFadeoutTextField::paintEvent(QPaintEvent* event)
 {
     if (!m_shouldFadeOut) {
         QLabel::paintEvent(event);
         return;
     }
-    // The label drawn off screen, then shown through the mask.
-    QImage drawn(size(), QImage::Format_ARGB32_Premultiplied);
+    // The label's text drawn off screen, then shown through the mask.
+    QImage drawn(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
     {
         QPainter offscreen(&drawn);
         offscreen.setFont(font());
-        style()->drawItemText(&offscreen, contentsRect(), int(alignment()), palette(), isEnabled(), text(), foregroundRole());
+        drawLabelText(offscreen);
     }
     const QImage mask = fadeMask();
     // The gray levels become the text's coverage.

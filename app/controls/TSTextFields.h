@@ -28,6 +28,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The text as the label draws it: rich text as rich text (the markup
+    // is never shown), wrapped where the label wraps.
+    void drawLabelText(QPainter& painter) const;
+
     bool m_shouldFadeOut = false;
     double m_fadeOutPoint = 0.8;
 };

@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -582,6 +585,124 @@ TEST_F(TSSlideInspectorTest, TheElementsListNamesEveryElementOfTheSlide)
     EXPECT_TRUE(hotKey->hasFocus());
     EXPECT_TRUE(TSTestSupport::waitUntil([&] { return shown(grid, badge) != before; }, 3000))
         << "the tile's badge did not show while the field has the keyboard";
+    delegate.applicationWillTerminate();
+}
+
+// The Elements list's names after the editor is left (the file written) and
+// the program started again: an unnamed shape and picture still by their
+// kind, a text by its words, a data-linked text by its key; in the file the
+// unnamed ones keep the name they are written with.
+TEST_F(TSSlideInspectorTest, TheElementsListNamesSurviveASaveAndARestart)
+{
+    QString path;
+    QString slideUUID;
+    const QTemporaryDir pictures;
+    const QStringList expected{QStringLiteral("teamOneScore"), QStringLiteral("HELLO WORLD"), QStringLiteral("Image"),
+                               QStringLiteral("Shape")};
+    {
+        TSAppDelegate delegate(&dialogs);
+        TSEditorController* editor = openOverlayEditor(delegate);
+        ASSERT_TRUE(editor);
+        TSInspectorController* inspector = editor->inspectorController();
+        TSGraphicView* canvas = editor->canvasView();
+        const auto slide = editor->editingSlide();
+        ASSERT_TRUE(slide->displayElements().isEmpty());
+        slideUUID = slide->UUID();
+        QTest::mouseClick(inspector->pageSelectorCell(TSInspectorController::SlidePage), Qt::LeftButton);
+        const QPoint beside = canvas->widgetRectForSlideRect(QRectF(5, 5, 1, 1)).center().toPoint();
+
+        // A shape and a picture from their tools, a text with words, and a
+        // text bound to the home score from the data-link menu.
+        editor->toolButton(TSEditorController::ShapeTool)->click();
+        TSTestSupport::processEventsFor(5);
+        ASSERT_TRUE(pictures.isValid());
+        const QString picture = pictures.filePath(QStringLiteral("crest.png"));
+        QImage crest(64, 48, QImage::Format_RGB32);
+        crest.fill(Qt::darkGreen);
+        ASSERT_TRUE(crest.save(picture));
+        editor->setMediaFileChooser([&](const QString&, const QStringList&) { return picture; });
+        editor->toolButton(TSEditorController::ImageTool)->click();
+        TSTestSupport::processEventsFor(5);
+        ASSERT_EQ(slide->displayElements().size(), 2) << "the picture tool added the chosen picture";
+        for (const char* words : {"HELLO WORLD", "0"}) {
+            editor->toolButton(TSEditorController::TextTool)->click();
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return canvas->editingView(); }));
+            QTest::keyClicks(canvas->editingView(), QString::fromLatin1(words));
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, beside);
+            ASSERT_TRUE(TSTestSupport::waitUntil([&] { return !canvas->editingView(); }));
+        }
+        ASSERT_EQ(slide->displayElements().size(), 4);
+        auto linked = std::dynamic_pointer_cast<TSTextElement>(slide->displayElements().value(0));
+        ASSERT_TRUE(linked);
+        auto* homeScore = [&]() -> QAction* {
+            std::function<QAction*(QMenu*)> find = [&](QMenu* menu) -> QAction* {
+                for (QAction* item : menu->actions()) {
+                    if (item->menu()) {
+                        if (QAction* found = find(item->menu()))
+                            return found;
+                    } else if (item->data().toString() == QLatin1String("teamOneScore")) {
+                        return item;
+                    }
+                }
+                return nullptr;
+            };
+            return find(editor->dataLinkMenu());
+        }();
+        ASSERT_TRUE(homeScore) << "the basketball cue's keys are in the menu";
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->widgetRectForSlideRect(linked->bounds()).center().toPoint());
+        ASSERT_EQ(canvas->selectedGraphics().size(), 1);
+        homeScore->trigger();
+        ASSERT_EQ(linked->storedDisplayName(), QStringLiteral("teamOneScore"));
+        ASSERT_TRUE(TSTestSupport::waitUntil([&] { return rowNames(inspector) == expected; }))
+            << rowNames(inspector).join(QStringLiteral(", ")).toStdString();
+
+        // Window > Editor: the editor is left and the file written.
+        ASSERT_TRUE(editor->editedDocument());
+        path = editor->editedDocument()->fileURL();
+        ASSERT_FALSE(path.isEmpty());
+        delegate.action(QStringLiteral("toggleEditor"))->trigger();
+        TSTestSupport::processEventsFor(10);
+        ASSERT_FALSE(editor->editingSlide());
+        delegate.applicationWillTerminate();
+    }
+
+    // The file read back: the unnamed shape and picture carry the name an
+    // unnamed element is written with, the texts theirs.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QString xml = QString::fromUtf8(file.readAll());
+    for (const char* element : {"TSShapeElement", "TSImageElement"}) {
+        const QRegularExpression written(QStringLiteral("<%1 [^>]*displayName=\"([^\"]*)\"").arg(QLatin1String(element)));
+        const QRegularExpressionMatch match = written.match(xml);
+        ASSERT_TRUE(match.hasMatch()) << element;
+        EXPECT_EQ(match.captured(1), QStringLiteral("None")) << element;
+    }
+    EXPECT_TRUE(xml.contains(QStringLiteral("displayName=\"teamOneScore\"")));
+
+    // A restart (the sport comes back by itself): the same slide lists the
+    // same names.
+    TSAppDelegate delegate(&dialogs);
+    ASSERT_NO_FATAL_FAILURE(launchIntoBasketball(delegate));
+    delegate.window()->resize(1600, 1000);
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return delegate.overlayWindowController() != nullptr; }, 5000));
+    delegate.action(QStringLiteral("openLiveData"))->trigger();
+    auto* edit = delegate.overlayWindowController()->view()->findChild<QPushButton*>(QStringLiteral("editButton"));
+    ASSERT_TRUE(edit);
+    edit->click();
+    TSTestSupport::processEventsFor(20);
+    TSEditorController* editor = delegate.editorController();
+    ASSERT_TRUE(editor && editor->editingSlide());
+    const auto slide = editor->editingSlide();
+    ASSERT_EQ(slide->UUID(), slideUUID);
+    ASSERT_EQ(slide->displayElements().size(), 4);
+    TSInspectorController* inspector = editor->inspectorController();
+    QTest::mouseClick(inspector->pageSelectorCell(TSInspectorController::SlidePage), Qt::LeftButton);
+    ASSERT_TRUE(inspector->contentsTable()->isVisible());
+    EXPECT_TRUE(TSTestSupport::waitUntil([&] { return rowNames(inspector) == expected; }))
+        << rowNames(inspector).join(QStringLiteral(", ")).toStdString();
+    // An element named "None" is an unnamed one.
+    slide->displayElements().value(1)->setDisplayName(QStringLiteral("None"));
+    EXPECT_EQ(rowNames(inspector).value(1), QStringLiteral("HELLO WORLD"));
     delegate.applicationWillTerminate();
 }
 

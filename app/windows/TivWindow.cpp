@@ -341,6 +341,26 @@ bool TivWindow::validateMenuItem(const QAction* item) const
     return manager && (name == QLatin1String("undo") ? manager->canUndo() : manager->canRedo());
 }
 
+static QString titleWithStep(const QString& word, const QString& step)
+{
+    // A "&" of the step's name is no mnemonic.
+    QString name = step.simplified();
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return name.isEmpty() ? word : word + QLatin1Char(' ') + name;
+}
+
+QString TivWindow::undoMenuItemTitle() const
+{
+    TSUndoManager* manager = undoManagerForFocus();
+    return titleWithStep(tr("Undo"), manager && manager->canUndo() ? manager->undoActionName() : QString());
+}
+
+QString TivWindow::redoMenuItemTitle() const
+{
+    TSUndoManager* manager = undoManagerForFocus();
+    return titleWithStep(tr("Redo"), manager && manager->canRedo() ? manager->redoActionName() : QString());
+}
+
 void TivWindow::undo()
 {
     closeColorPanels();

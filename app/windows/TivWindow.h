@@ -58,6 +58,10 @@ public:
     void undo();
     void redo();
     TSUndoManager* undoManagerForFocus() const;
+    // Edit > Undo's and Redo's titles: "Undo <step>" and "Redo <step>" from
+    // the focused manager's action names, the bare word without a name.
+    QString undoMenuItemTitle() const;
+    QString redoMenuItemTitle() const;
     // Cut, Copy, Paste and Delete act on the focused text field, else on the
     // focused view or the first view around it that is an edit-action target.
     QWidget* editActionFocus() const;

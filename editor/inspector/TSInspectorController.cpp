@@ -81,11 +81,14 @@ QString inspectorText(const char* key, const char* english)
 
 // What the contents table calls an element: the name it was given (a
 // data link's key), else a text's own words, else its kind, so that no row
-// reads "None" or stays blank.
+// reads "None" or stays blank, also after the file has been read back.
 QString nameInContentsTable(const TSDisplayElement& element)
 {
-    if (!element.storedDisplayName().trimmed().isEmpty())
-        return element.storedDisplayName();
+    // An unnamed shape or picture is written with the name the getter gives
+    // it ("None") and reads back with it as its stored name: no given name.
+    const QString stored = element.storedDisplayName();
+    if (!stored.trimmed().isEmpty() && stored != L("TS_NONE"))
+        return stored;
     if (const auto* text = dynamic_cast<const TSTextElement*>(&element)) {
         const QString words = text->textStorage().string().simplified();
         if (!words.isEmpty() && words != TSTextElement::placeholderText)

@@ -5,10 +5,13 @@
 #include "SportScreenTestSupport.h"
 
 #include "AddPopOverViewController.h"
+#include "MacroEditorCollectionViewItem.h"
 #include "BasketballSportViewController.h"
 #include "SportEditorViewController.h"
 #include "SportsMacroEditorController.h"
+#include "TSSportsMacroCollectionView.h"
 #include "TSTestSupport.h"
+#include "TSUIColor.h"
 #include "TSUserDefaults.h"
 
 #include <QApplication>
@@ -94,4 +97,62 @@ TEST_F(TSMacroEditorTest, TheFirstVisitShowsTheAddPopover)
     ASSERT_TRUE(TSTestSupport::waitUntil([&] { return macros->view()->isVisible(); }, 3000));
     QApplication::processEvents();
     EXPECT_FALSE(shownHint(view->window())) << "once only";
+}
+
+// The macro grid shows which macro the option panes edit: the selected tile
+// has its border in the selection colour, the others none; a click on a tile
+// moves it there.
+TEST_F(TSMacroEditorTest, TheSelectedMacroHasItsBorder)
+{
+    BasketballSportViewController screen(cue(TSSportMode::Basketball));
+    QWidget* view = screen.view();
+    view->resize(1600, 1000);
+    view->show();
+    QApplication::processEvents();
+    QTest::mouseClick(screen.editSettingsButton(), Qt::LeftButton);
+    SportEditorViewController* editor = screen.editorController();
+    clickRow(editor->sourceTableView(), QStringLiteral("Macros"));
+    SportsMacroEditorController* macros = editor->macroEditorController();
+    ASSERT_TRUE(TSTestSupport::waitUntil([&] { return macros->view()->isVisible(); }, 3000));
+    TSSportsMacroCollectionView* grid = macros->collectionView();
+    ASSERT_TRUE(grid);
+
+    // The tile as drawn: a point inside its left border band, half way down.
+    auto edge = [&](qint64 index) {
+        MacroEditorCollectionViewItem* item = grid->itemAtIndex(index);
+        if (!item)
+            return QColor();
+        const QImage shown = item->grab().toImage();
+        return shown.pixelColor(QPoint(1, shown.height() / 2) * shown.devicePixelRatio());
+    };
+    const QColor border = TSUIColor::tsSelectedColor();
+    auto bordered = [&](qint64 index) { return edge(index) == border; };
+    auto click = [&](qint64 index) {
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->frameForItem(index).center().toPoint());
+        QApplication::processEvents();
+    };
+
+    // One macro, added with +: selected, with its border.
+    QTest::mouseClick(macros->addButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(grid->numberOfItems(), 1);
+    EXPECT_EQ(grid->selectionIndexes(), TSIndexSet(0));
+    EXPECT_TRUE(bordered(0)) << edge(0).name().toStdString();
+
+    // Two: the new one selected and bordered, the first not; clicks move it.
+    QTest::mouseClick(macros->addButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(grid->numberOfItems(), 2);
+    const qint64 selected = grid->selectionIndexes().firstIndex();
+    ASSERT_GE(selected, 0);
+    const qint64 other = 1 - selected;
+    EXPECT_TRUE(bordered(selected)) << edge(selected).name().toStdString();
+    EXPECT_FALSE(bordered(other)) << edge(other).name().toStdString();
+    for (qint64 index : {other, selected, other}) {
+        click(index);
+        ASSERT_EQ(grid->selectionIndexes(), TSIndexSet(index));
+        EXPECT_EQ(macros->selectedMacro(), screen.sportsData()->macros().value(index));
+        EXPECT_TRUE(bordered(index)) << index << " " << edge(index).name().toStdString();
+        EXPECT_FALSE(bordered(1 - index)) << (1 - index) << " " << edge(1 - index).name().toStdString();
+    }
 }
