@@ -190,7 +190,7 @@ TEST_F(GroupTableTest, DeletingRowsIsUndoneAndRedoneExactly)
     EXPECT_EQ(group->playerIDs(), (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("e")}));
     EXPECT_EQ(table.tableAreaHeight(), 3 * 18 + 8);
     EXPECT_EQ(table.selectedRow(), 0);
-    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Undo Delete"));
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Delete"));
 
     undo().undo();
     EXPECT_EQ(group->playerIDs(), before);
