@@ -306,6 +306,9 @@ TSAppDelegate::TSAppDelegate(TSAppDialogs* dialogs, QObject* parent)
 
 TSAppDelegate::~TSAppDelegate()
 {
+    // The window placement's providers read this delegate.
+    TSWindowPlacement::setStackingChangedHandler(nullptr);
+    TSWindowPlacement::setCoveringWindowProvider(nullptr);
     if (TivNetworkController::hasSharedNetworkController()) {
         auto& remote = TivNetworkController::sharedNetworkController();
         if (remote.delegate() == m_webRemoteBridge.get())

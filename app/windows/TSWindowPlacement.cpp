@@ -539,10 +539,18 @@ xcb_atom_t stackingAtom(xcb_connection_t* connection)
     return value;
 }
 
+// The handler of the moment: the one who set it may go (a program made
+// anew in one process), and with it its handler.
+std::function<void()>& stackingHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
 // Tells the handler when the root window's stacking list changes.
 class StackingWatcher : public QAbstractNativeEventFilter {
 public:
-    StackingWatcher(xcb_atom_t atom, std::function<void()> handler) : m_atom(atom), m_handler(std::move(handler)) {}
+    explicit StackingWatcher(xcb_atom_t atom) : m_atom(atom) {}
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
@@ -551,13 +559,18 @@ public:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
             && reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == m_atom)
-            QMetaObject::invokeMethod(qApp, m_handler, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    if (const std::function<void()> handler = stackingHandler())
+                        handler();
+                },
+                Qt::QueuedConnection);
         return false;
     }
 
 private:
     xcb_atom_t m_atom;
-    std::function<void()> m_handler;
 };
 
 StackingWatcher* s_stackingWatcher = nullptr;
@@ -565,7 +578,8 @@ StackingWatcher* s_stackingWatcher = nullptr;
 
 void setStackingChangedHandler(std::function<void()> handler)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || s_stackingWatcher || !handler)
+    stackingHandler() = std::move(handler);
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || s_stackingWatcher || !stackingHandler())
         return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
@@ -585,7 +599,7 @@ void setStackingChangedHandler(std::function<void()> handler)
     free(attributes);
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
-    s_stackingWatcher = new StackingWatcher(atom, std::move(handler));
+    s_stackingWatcher = new StackingWatcher(atom);
     qApp->installNativeEventFilter(s_stackingWatcher);
 }
 

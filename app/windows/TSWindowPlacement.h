@@ -77,7 +77,7 @@ void coverChanged();
 // or while either is not mapped).
 bool isStackedAbove(QWindow* upper, QWindow* lower);
 // Called on the main thread each time the window manager restacks its
-// windows (X11 only).
+// windows (X11 only); null (as its owner goes) calls nothing more.
 void setStackingChangedHandler(std::function<void()> handler);
 // The window the keyboard goes on to from the main window under the cover
 // (Alt+Tab, a window closed), or null where the main window keeps it.
