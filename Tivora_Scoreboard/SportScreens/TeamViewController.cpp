@@ -46,19 +46,27 @@ public:
     }
 
 private:
-    // The field's room for text, by the style's own rule.
-    int room() const
+    // The field's frame as the style draws it, over its whole rectangle.
+    QStyleOptionFrame frameOption() const
     {
         QStyleOptionFrame option;
         option.initFrom(m_field);
-        option.rect = m_field->contentsRect();
+        option.rect = m_field->rect();
         option.lineWidth = m_field->hasFrame() ? m_field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_field) : 0;
         option.midLineWidth = 0;
         option.state |= QStyle::State_Sunken;
-        const QRect contents = m_field->style()->subElementRect(QStyle::SE_LineEditContents, &option, m_field)
-                                   .marginsRemoved(m_field->textMargins());
-        return contents.width() - 2 * 2 - 2;
+        return option;
     }
+
+    // Where the style puts the field's text.
+    QRect textRect(QStyleOptionFrame option) const
+    {
+        option.rect = m_field->contentsRect();
+        return m_field->style()->subElementRect(QStyle::SE_LineEditContents, &option, m_field).marginsRemoved(m_field->textMargins());
+    }
+
+    // The field's room for text, by the style's own rule.
+    int room() const { return textRect(frameOption()).width() - 2 * 2 - 2; }
 
     void fit()
     {
@@ -83,20 +91,12 @@ private:
     // with an ellipsis in the text's room.
     void paintElided()
     {
-        QStyleOptionFrame option;
-        option.initFrom(m_field);
-        option.rect = m_field->rect();
-        option.lineWidth = m_field->hasFrame() ? m_field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_field) : 0;
-        option.midLineWidth = 0;
-        option.state |= QStyle::State_Sunken;
+        QStyleOptionFrame option = frameOption();
         if (m_field->isReadOnly())
             option.state |= QStyle::State_ReadOnly;
         QPainter painter(m_field);
         m_field->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, m_field);
-        option.rect = m_field->contentsRect();
-        const QRect contents = m_field->style()->subElementRect(QStyle::SE_LineEditContents, &option, m_field)
-                                   .marginsRemoved(m_field->textMargins())
-                                   .adjusted(2, 0, -2, 0);
+        const QRect contents = textRect(option).adjusted(2, 0, -2, 0);
         painter.setFont(m_field->font());
         painter.setPen(m_field->palette().color(m_field->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
         const QString shown = QFontMetrics(m_field->font()).elidedText(m_field->text(), Qt::ElideRight, contents.width());

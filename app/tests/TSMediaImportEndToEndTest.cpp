@@ -72,6 +72,29 @@ protected:
         return out;
     }
 
+    // The audio bin with a playlist chosen, its pane opened with Window >
+    // Audio Bin where it is closed.
+    void openTheAudioBin(TSAppDelegate& delegate, TivAudioBinController*& audio, TivAudioBinView*& view, QTableView*& table)
+    {
+        audio = delegate.audioBinController();
+        ASSERT_TRUE(audio);
+        view = delegate.window()->findChild<TivAudioBinView*>();
+        ASSERT_TRUE(view);
+        if (!audio->selectedPlaylistNode()) {
+            audio->addPlaylist();
+            TSTestSupport::processEventsFor(50);
+        }
+        ASSERT_TRUE(audio->selectedPlaylistNode());
+        table = view->contentsTableView();
+        ASSERT_TRUE(table);
+        if (table->width() == 0) {
+            QAction* open = menuBarAction(delegate, QStringLiteral("openAudioBin"));
+            ASSERT_TRUE(open);
+            open->trigger();
+            TSTestSupport::processEventsFor(100);
+        }
+    }
+
     QTemporaryDir scratch;
     ScriptedDialogs dialogs;
     TSQuietSportsDialogs sportsDialogs;
@@ -278,24 +301,11 @@ TEST_F(TSMediaImportEndToEndTest, ADroppedSoundPlaysFromItsRowAndTheClockReturns
     launchIntoBasketball(delegate);
     if (HasFatalFailure())
         return;
-    TivAudioBinController* audio = delegate.audioBinController();
-    ASSERT_TRUE(audio);
-    auto* view = delegate.window()->findChild<TivAudioBinView*>();
-    ASSERT_TRUE(view);
-    if (!audio->selectedPlaylistNode()) {
-        audio->addPlaylist();
-        TSTestSupport::processEventsFor(50);
-    }
-    ASSERT_TRUE(audio->selectedPlaylistNode());
-    QTableView* table = view->contentsTableView();
-    ASSERT_TRUE(table);
+    TivAudioBinController* audio = nullptr;
+    TivAudioBinView* view = nullptr;
+    QTableView* table = nullptr;
     // Window > Audio Bin opens the right-hand pane.
-    if (table->width() == 0) {
-        QAction* open = menuBarAction(delegate, QStringLiteral("openAudioBin"));
-        ASSERT_TRUE(open);
-        open->trigger();
-        TSTestSupport::processEventsFor(100);
-    }
+    ASSERT_NO_FATAL_FAILURE(openTheAudioBin(delegate, audio, view, table));
     EXPECT_GT(table->width(), 0);
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("currentTimeField"))->text(), QStringLiteral("00:00:00"));
 
@@ -366,23 +376,10 @@ TEST_F(TSMediaImportEndToEndTest, ADroppedAACSongStartsFromThePlayButtonAndLight
     launchIntoBasketball(delegate);
     if (HasFatalFailure())
         return;
-    TivAudioBinController* audio = delegate.audioBinController();
-    ASSERT_TRUE(audio);
-    auto* view = delegate.window()->findChild<TivAudioBinView*>();
-    ASSERT_TRUE(view);
-    if (!audio->selectedPlaylistNode()) {
-        audio->addPlaylist();
-        TSTestSupport::processEventsFor(50);
-    }
-    ASSERT_TRUE(audio->selectedPlaylistNode());
-    QTableView* table = view->contentsTableView();
-    ASSERT_TRUE(table);
-    if (table->width() == 0) {
-        QAction* open = menuBarAction(delegate, QStringLiteral("openAudioBin"));
-        ASSERT_TRUE(open);
-        open->trigger();
-        TSTestSupport::processEventsFor(100);
-    }
+    TivAudioBinController* audio = nullptr;
+    TivAudioBinView* view = nullptr;
+    QTableView* table = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openTheAudioBin(delegate, audio, view, table));
     ASSERT_GT(table->width(), 0);
     const qint64 before = audio->selectedPlaylistNode()->countOfChildren();
     QMimeData data;
